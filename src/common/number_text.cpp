@@ -1,0 +1,350 @@
+#include "common/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+namespace harlowe::text {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isExponentMark(char c) { return c == 'e' || c == 'E' || c == 'd' || c == 'D'; }
+
+// Collects the characters of a number in the form std::from_chars reads ("-12.5e+3"). Short
+// numbers stay on the stack; only a very long digit run spills to the heap.
+class NumberBuffer {
+ public:
+  void push(char c) {
+    if (!spilled_ && size_ < sizeof(small_)) {
+      small_[size_++] = c;
+      return;
+    }
+    if (!spilled_) {
+      large_.assign(small_, size_);
+      spilled_ = true;
+    }
+    large_ += c;
+  }
+  std::string_view view() const {
+    return spilled_ ? std::string_view(large_) : std::string_view(small_, size_);
+  }
+
+ private:
+  char small_[64];
+  std::size_t size_ = 0;
+  bool spilled_ = false;
+  std::string large_;
+};
+
+// The decimal exponent of the leading significant digit of a well-formed number text
+// ("-0.00123e5" gives 2). Only used to tell overflow from underflow after from_chars reports
+// a value out of range, so a saturated exponent is good enough.
+long long magnitudeOf(std::string_view t) {
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+  long long intDigits = 0, leadingFractionZeros = 0;
+  bool nonZeroSeen = false;
+  for (; i < t.size() && isDigit(t[i]); ++i) {
+    if (t[i] != '0') nonZeroSeen = true;
+    if (nonZeroSeen) ++intDigits;
+  }
+  if (i < t.size() && t[i] == '.') {
+    for (++i; i < t.size() && isDigit(t[i]); ++i) {
+      if (!nonZeroSeen) {
+        if (t[i] != '0') {
+          nonZeroSeen = true;
+        } else {
+          ++leadingFractionZeros;
+        }
+      }
+    }
+  }
+  long long exponent = 0;
+  if (i < t.size() && isExponentMark(t[i])) {
+    ++i;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
+    for (; i < t.size() && isDigit(t[i]); ++i) {
+      if (exponent < 1'000'000'000) exponent = exponent * 10 + (t[i] - '0');
+    }
+    if (negative) exponent = -exponent;
+  }
+  long long lead = intDigits > 0 ? intDigits - 1 : -(leadingFractionZeros + 1);
+  return lead + exponent;
+}
+
+struct Converted {
+  double value;
+  bool overflow;
+};
+
+// Converts a well-formed number text ("-" allowed, "+" not, exponent mark "e").
+Converted convert(std::string_view t) {
+  double v = 0;
+  auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
+  (void)ptr;
+  if (ec == std::errc()) return {v, false};
+  const bool negative = !t.empty() && t[0] == '-';
+  if (magnitudeOf(t) > 0) {
+    double inf = std::numeric_limits<double>::infinity();
+    return {negative ? -inf : inf, true};
+  }
+  return {negative ? -0.0 : 0.0, false};  // too small for a double: it is zero
+}
+
+// The classic general format with `precision` significant digits: no trailing zeros, E notation
+// (sign and at least two exponent digits) when the exponent is below -4 or reaches `precision`.
+std::string generalText(double value, int precision) {
+  if (value == 0) return "0";
+  if (std::isnan(value)) return "-1.#IND";
+  if (std::isinf(value)) return value < 0 ? "-1.#INF" : "1.#INF";
+
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific,
+                           precision - 1);
+  std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));  // "d.dddde+XX"
+  const std::size_t ePos = sci.find('e');
+  std::string digits;
+  digits.reserve(static_cast<std::size_t>(precision));
+  for (char c : sci.substr(0, ePos)) {
+    if (c != '.') digits += c;
+  }
+  int exponent = 0;
+  std::string_view expText = sci.substr(ePos + 1);
+  if (!expText.empty() && expText[0] == '+') expText.remove_prefix(1);
+  std::from_chars(expText.data(), expText.data() + expText.size(), exponent);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+  std::string out;
+  if (value < 0) out += '-';
+  if (exponent < -4 || exponent >= precision) {
+    out += digits[0];
+    if (digits.size() > 1) {
+      out += '.';
+      out.append(digits, 1);
+    }
+    out += 'E';
+    out += exponent < 0 ? '-' : '+';
+    int absExp = exponent < 0 ? -exponent : exponent;
+    if (absExp < 10) out += '0';
+    out += std::to_string(absExp);
+  } else if (exponent < 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-exponent - 1), '0');
+    out += digits;
+  } else {
+    const auto intLen = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= intLen) {
+      out += digits;
+      out.append(intLen - digits.size(), '0');
+    } else {
+      out.append(digits, 0, intLen);
+      out += '.';
+      out.append(digits, intLen);
+    }
+  }
+  return out;
+}
+
+template <typename T>
+std::optional<T> roundHalfEven(double value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  double whole = std::floor(value);
+  const double rest = value - whole;  // exact: below 2^52 whole and value share the exponent
+  if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
+  if (whole < static_cast<double>(std::numeric_limits<T>::min()) ||
+      whole > static_cast<double>(std::numeric_limits<T>::max())) {
+    return std::nullopt;
+  }
+  return static_cast<T>(whole);
+}
+
+}  // namespace
+
+double leadingNumber(std::string_view text) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  // Blanks, tabs and line feeds do not count anywhere in the number.
+  auto skip = [&] {
+    while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+  };
+
+  skip();
+  if (i < n && text[i] == '&') {
+    ++i;
+    skip();
+    unsigned base = 8;
+    if (i < n && (text[i] == 'H' || text[i] == 'h')) {
+      base = 16;
+      ++i;
+    } else if (i < n && (text[i] == 'O' || text[i] == 'o')) {
+      ++i;
+    }
+    std::uint64_t v = 0;
+    bool any = false;
+    for (;;) {
+      skip();
+      if (i >= n) break;
+      const char c = text[i];
+      unsigned d;
+      if (isDigit(c)) {
+        d = static_cast<unsigned>(c - '0');
+      } else if (c >= 'a' && c <= 'f') {
+        d = static_cast<unsigned>(c - 'a' + 10);
+      } else if (c >= 'A' && c <= 'F') {
+        d = static_cast<unsigned>(c - 'A' + 10);
+      } else {
+        break;
+      }
+      if (d >= base) break;
+      const std::uint64_t next = v * base + d;
+      if (next > 0xFFFFFFFFu) break;  // a digit that would leave 32 bits cannot continue
+      v = next;
+      any = true;
+      ++i;
+    }
+    if (!any) return 0;
+    // A value that fits 16 bits is a 16-bit integer (&HFFFF is -1), otherwise a 32-bit one.
+    if (v <= 0xFFFFu) return static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+  }
+
+  NumberBuffer buf;
+  if (i < n && (text[i] == '-' || text[i] == '+')) {
+    if (text[i] == '-') buf.push('-');
+    ++i;
+  }
+  bool anyDigit = false;
+  for (;;) {
+    skip();
+    if (i < n && isDigit(text[i])) {
+      buf.push(text[i++]);
+      anyDigit = true;
+    } else {
+      break;
+    }
+  }
+  if (i < n && text[i] == '.') {
+    buf.push('.');
+    ++i;
+    for (;;) {
+      skip();
+      if (i < n && isDigit(text[i])) {
+        buf.push(text[i++]);
+        anyDigit = true;
+      } else {
+        break;
+      }
+    }
+  }
+  if (!anyDigit) return 0;
+
+  if (i < n && isExponentMark(text[i])) {
+    // The exponent counts only when at least one digit follows the mark (and its sign).
+    std::size_t j = i + 1;
+    auto skipAt = [&](std::size_t& k) {
+      while (k < n && (text[k] == ' ' || text[k] == '\t' || text[k] == '\n')) ++k;
+    };
+    skipAt(j);
+    bool negative = false;
+    if (j < n && (text[j] == '-' || text[j] == '+')) {
+      negative = text[j] == '-';
+      ++j;
+      skipAt(j);
+    }
+    if (j < n && isDigit(text[j])) {
+      buf.push('e');
+      if (negative) buf.push('-');
+      long long exponent = 0;
+      while (j < n && isDigit(text[j])) {
+        if (exponent < 1'000'000) exponent = exponent * 10 + (text[j] - '0');
+        ++j;
+        skipAt(j);
+      }
+      char digits[16];
+      auto res = std::to_chars(digits, digits + sizeof digits, exponent);
+      for (char* p = digits; p != res.ptr; ++p) buf.push(*p);
+    }
+  }
+  return convert(buf.view()).value;
+}
+
+std::optional<double> parseNumber(std::string_view text) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
+  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+  const std::string_view t = text.substr(b, e - b);
+
+  // Check the form first: from_chars alone would also take "inf", "nan" or a prefix like "1e".
+  std::size_t i = 0;
+  bool plus = false, dExponent = false;
+  if (i < t.size() && (t[i] == '-' || t[i] == '+')) plus = t[i++] == '+';
+  std::size_t digits = 0;
+  while (i < t.size() && isDigit(t[i])) ++i, ++digits;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && isDigit(t[i])) ++i, ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < t.size() && isExponentMark(t[i])) {
+    dExponent = t[i] == 'd' || t[i] == 'D';
+    ++i;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+    std::size_t expDigits = 0;
+    while (i < t.size() && isDigit(t[i])) ++i, ++expDigits;
+    if (expDigits == 0) return std::nullopt;
+  }
+  if (i != t.size()) return std::nullopt;
+
+  Converted c;
+  if (plus || dExponent) {
+    NumberBuffer buf;
+    for (char ch : t.substr(plus ? 1 : 0)) buf.push(ch == 'd' || ch == 'D' ? 'e' : ch);
+    c = convert(buf.view());
+  } else {
+    c = convert(t);
+  }
+  if (c.overflow) return std::nullopt;
+  return c.value;
+}
+
+std::optional<std::int16_t> roundToInt16(double value) {
+  return roundHalfEven<std::int16_t>(value);
+}
+
+std::optional<std::int32_t> roundToInt32(double value) {
+  return roundHalfEven<std::int32_t>(value);
+}
+
+std::optional<float> toFloat32(double value) {
+  if (std::isnan(value)) return std::nullopt;
+  const float f = static_cast<float>(value);
+  if (std::isinf(f)) return std::nullopt;
+  return f;
+}
+
+std::string floatText(float value) { return generalText(static_cast<double>(value), 7); }
+
+std::string logNumber(float value) {
+  // The sign position holds a blank for values that are not negative.
+  std::string s = floatText(value);
+  return (value < 0 ? s : " " + s) + " ";
+}
+
+std::string logNumber(std::int64_t value) {
+  std::string s = decimal(value);
+  return (value < 0 ? s : " " + s) + " ";
+}
+
+std::string decimal(std::int64_t value) {
+  char buf[24];
+  auto res = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, res.ptr);
+}
+
+std::string doubleText(double value) { return generalText(value, 15); }
+
+}  // namespace harlowe::text
