@@ -1,16 +1,12 @@
 // The every-n-th text converter end to end: input file in, log, script set and loader out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 
 #include "import/converters/txt_subsample.h"
-#include "tests/support/cp932_codepage.h"
-#include "tests/support/fake_platform.h"
-#include "tests/support/test_files.h"
+#include "tests/support/converter_fixture.h"
 
 namespace harlowe {
 namespace {
@@ -32,79 +28,42 @@ std::string tenLines(const char* separator = " ", const char* lineEnd = "\n") {
   return text;
 }
 
-std::string record(const std::string& x, const std::string& y, const std::string& z,
-                   const std::string& colour) {
-  return "'(((0 . \"POINT\")(10 " + x + " " + y + " " + z + ")(420 . " + colour + "))) ";
-}
-
 const char* kFlush1 =
     "(princ \"\\n点群を描画しています。しばらくお待ちください。\")\n(terpri)\n"
     "(ent_go1)\n(setq n nil)\n(foreach n enlist1 (entmake n))\n(setq enlist1 nil)\n"
     "(setq ent_go1 nil)\n(gc)\n";
 
-class TxtSubSampleTest : public ::testing::Test {
+class TxtSubSampleTest : public test::ConverterTest {
  protected:
-  TxtSubSampleTest() {
-    root_ = fs::temp_directory_path() / ("harlowe_conv_" + std::to_string(std::random_device{}()));
-    fs::create_directories(root_ / "app");
-    fs::create_directories(root_ / "data");
-    system.folder = (root_ / "app").string();
-    s.AppDir = system.folder + "\\";
-    s.InputPath = (root_ / "data").string() + "\\scan.txt";
-    s.TargetLayer = "0";
+  TxtSubSampleTest() : ConverterTest("scan.txt") {
     s.DrawUnit = "m";
     s.SubSampleStep = 3;
   }
-  ~TxtSubSampleTest() override { fs::remove_all(root_); }
-
-  void input(const std::string& bytes) {
-    std::ofstream(root_ / "data" / "scan.txt", std::ios::binary) << bytes;
-  }
-  std::string read(const fs::path& p) const {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream b;
-    b << in.rdbuf();
-    return b.str();
-  }
-  std::string script() const { return read(root_ / "app" / "ENT_GO.lsp"); }
-  // The part of the script between the head and ENDD.
-  std::string body() const {
-    const std::string text = script();
-    const std::string start = cp932("(startt)\n"), end = "(defun ENDD()";
-    const auto from = text.find(start) + start.size();
-    return text.substr(from, text.find(end) - from);
-  }
-  std::string log() const { return read(root_ / "data" / "QMR_実行.log"); }
-  bool convert() { return ConvertTxtSubSample(s, p); }
-
-  fs::path root_;
-  RunSettings s;
-  test::EventLog events;
-  test::FakeUi ui{events};
-  test::FakeSystem system{events};
-  test::FakeFileDialog dialog{events};
-  test::FakeProgressWindow window{events};
-  test::Cp932CodePage cp;
-  Platform p{ui, system, dialog, window, cp};
+  ConversionResult convert() { return ConvertTxtSubSample(s, p); }
+  using End = ConversionResult::End;
 };
+
+using test::pointRecord;
 
 TEST_F(TxtSubSampleTest, TenLinesEveryThirdIsDrawn) {
   input(tenLines());
   const std::string original = s.InputPath;
-  ASSERT_TRUE(convert());
+  const ConversionResult r = convert();
+  EXPECT_EQ(r.end, End::Finished);
+  EXPECT_EQ(r.pointsDrawn, 3);
   EXPECT_EQ(body(), cp932("(princ \"\\nデータを読み込んでいます。しばらくお待ちください。\")\n"
                           "(terpri)\n"
                           "(defun Ent_GO1()\n"
                           "(setq enlist1 nil)\n"
                           "(setq enlist1 (append enlist1 " +
-                          record("3.5", "-3", "0.25", "16744451") +
-                          record("6.5", "-6", "0.25", "16744454") +
-                          record("9.5", "-9", "0.25", "16744457") + "))(princ))\n" + kFlush1));
+                          pointRecord("3.5", "-3", "0.25", "16744451") +
+                          pointRecord("6.5", "-6", "0.25", "16744454") +
+                          pointRecord("9.5", "-9", "0.25", "16744457") + "))(princ))\n" + kFlush1));
   // The tail names the normalised copy, which is gone by now.
   EXPECT_EQ(s.InputPath, original + ".dosasc");
-  const std::string tailPath = (root_ / "data").string() + "/scan.txt.dosasc";
+  const std::string tailPath = (dir_.path / "data").string() + "/scan.txt.dosasc";
   EXPECT_NE(script().find("(princ \"" + tailPath + "\")\r\n"), std::string::npos);
-  EXPECT_FALSE(fs::exists(root_ / "data" / "scan.txt.dosasc"));
+  EXPECT_FALSE(fs::exists(data("scan.txt.dosasc")));
   EXPECT_EQ(s.DrawUnit, "1");
 
   const std::string l = log();
@@ -112,27 +71,33 @@ TEST_F(TxtSubSampleTest, TenLinesEveryThirdIsDrawn) {
   EXPECT_NE(l.find(cp932("データ File名 :" + original + "\n間引き値 : 3 \n")), std::string::npos);
   EXPECT_NE(l.find(cp932(" \n  総点数 : 10\n描画点数 : 3\n \n修了日時 ")), std::string::npos);
 
-  EXPECT_TRUE(fs::exists(root_ / "app" / "ENT_start.lsp"));
-  EXPECT_TRUE(fs::exists(root_ / "app" / "ENT_GO2.lsp"));  // ENDD falls on a tested line
-  EXPECT_EQ(read(root_ / "app" / "ent_gogo.lsp"),
+  EXPECT_TRUE(fs::exists(app("ENT_start.lsp")));
+  EXPECT_TRUE(fs::exists(app("ENT_GO2.lsp")));  // ENDD falls on a tested line
+  EXPECT_EQ(test::readFileBytes(app("ent_gogo.lsp")),
             cp932("(load \"ent_start\")\n(load \"ent_go1\")\n(load \"ent_go2\")\n(gc)\n"));
 }
 
 TEST_F(TxtSubSampleTest, CrLfWithTabsGivesTheSameScriptAsLfWithBlanks) {
   input(tenLines(" ", "\n"));
-  ASSERT_TRUE(convert());
+  convert();
   const std::string lf = script();
-  s.InputPath = (root_ / "data").string() + "\\scan.txt";
-  s.DrawUnit = "m";
-  input(tenLines("\t", "\r\n"));
-  ASSERT_TRUE(convert());
-  EXPECT_EQ(script(), lf);
+  // TABs with CR LF, and blanks with CR LF (an export that went through a Windows editor).
+  for (const char* separator : {"\t", " "}) {
+    resetInput();
+    s.DrawUnit = "m";
+    input(tenLines(separator, "\r\n"));
+    EXPECT_EQ(convert().pointsDrawn, 3);
+    EXPECT_EQ(script(), lf);
+  }
 }
 
 TEST_F(TxtSubSampleTest, StepLargerThanTheFileDrawsNothingButCountsTheLines) {
   input(tenLines());
   s.SubSampleStep = 11;
-  ASSERT_TRUE(convert());
+  const ConversionResult r = convert();
+  EXPECT_EQ(r.end, End::NothingDrawn);
+  EXPECT_EQ(r.reason, NothingReason::StepBeyondInput);
+  EXPECT_EQ(r.linesRead, 10);
   EXPECT_EQ(body(), cp932("(princ \"\\nデータを読み込んでいます。しばらくお待ちください。\")\n"
                           "(terpri)\n"
                           "(defun Ent_GO1()\n"
@@ -145,25 +110,32 @@ TEST_F(TxtSubSampleTest, StepLargerThanTheFileDrawsNothingButCountsTheLines) {
 TEST_F(TxtSubSampleTest, StepZeroReadsNothingAndFailsTheFirstPoint) {
   input(tenLines());
   s.SubSampleStep = 0;
-  ASSERT_TRUE(convert());
+  const ConversionResult r = convert();
+  EXPECT_EQ(r.end, End::NothingDrawn);
+  EXPECT_EQ(r.reason, NothingReason::StepBelowOne);
   EXPECT_EQ(body(), cp932("(princ \"\\nデータを読み込んでいます。しばらくお待ちください。\")\n"
                           "(terpri)\n"
                           "(defun Ent_GO1()\n"
                           "(setq enlist1 nil)\n"
-                          "(setq enlist1 (append enlist1 ))(princ))\n"));
+                          "(setq enlist1 (append enlist1 ))(princ))\n" +
+                          std::string(kFlush1)));
   EXPECT_NE(log().find(cp932("  総点数 : 0\n描画点数 : 0\n")), std::string::npos);
 }
 
 TEST_F(TxtSubSampleTest, HeaderLineIsSkippedByTheStepOrEndsTheBody) {
   input("X Y Z R G B\n" + tenLines());
   s.SubSampleStep = 2;
-  ASSERT_TRUE(convert());
-  EXPECT_NE(body().find(record("1.5", "-1", "0.25", "16744449")), std::string::npos);
+  EXPECT_EQ(convert().pointsDrawn, 5);
+  EXPECT_NE(body().find(pointRecord("1.5", "-1", "0.25", "16744449")), std::string::npos);
   EXPECT_NE(log().find(cp932("  総点数 : 11\n描画点数 : 5\n")), std::string::npos);
 
-  s.InputPath = (root_ / "data").string() + "\\scan.txt";
+  resetInput();
   s.SubSampleStep = 1;
-  ASSERT_TRUE(convert());
+  const ConversionResult r = convert();
+  EXPECT_EQ(r.end, End::NothingDrawn);
+  EXPECT_EQ(r.reason, NothingReason::NoPointLine);
+  EXPECT_EQ(r.badLine->number, 1);
+  EXPECT_EQ(r.badLine->start, "X Y Z R G B");
   EXPECT_EQ(body().find("POINT"), std::string::npos);
   EXPECT_NE(log().find(cp932("  総点数 : 1\n描画点数 : 0\n")), std::string::npos);
 }
@@ -172,28 +144,52 @@ TEST_F(TxtSubSampleTest, MillimetresScaleAndADoubledBlankEndsTheBody) {
   input("1.5 2 -0.001 0 0 255\n1.25  2 3 4 5 6\n7 8 9 1 2 3\n");
   s.DrawUnit = "mm";
   s.SubSampleStep = 1;
-  ASSERT_TRUE(convert());
+  const ConversionResult r = convert();
+  EXPECT_EQ(r.end, End::StoppedEarly);
+  EXPECT_EQ(r.pointsDrawn, 1);
+  EXPECT_EQ(r.badLine->number, 2);
+  EXPECT_EQ(r.badLine->problem, LineProblem::NotANumber);
   EXPECT_EQ(body(), cp932("(princ \"\\nデータを読み込んでいます。しばらくお待ちください。\")\n"
                           "(terpri)\n"
                           "(defun Ent_GO1()\n"
                           "(setq enlist1 nil)\n"
                           "(setq enlist1 (append enlist1 " +
-                          record("1500", "2000", "-1", "255") + "))(princ))\n"));
+                          pointRecord("1500", "2000", "-1", "255") + "))(princ))\n" + kFlush1));
   EXPECT_EQ(s.DrawUnit, "1000");
   EXPECT_NE(log().find(cp932("  総点数 : 2\n描画点数 : 1\n")), std::string::npos);
 }
 
-TEST_F(TxtSubSampleTest, CrLfFileWithBlanksGivesAnEmptyRun) {
-  input("1 2 3 4 5 6\r\n7 8 9 1 2 3\r\n");
+// A bad line far into the file: every point before it is drawn, including those of its
+// unfinished group, and the result names it.
+TEST_F(TxtSubSampleTest, BadLineEndsThePointsAndEverythingBeforeItIsDrawn) {
+  std::string text;
+  for (int i = 1; i <= 10001; ++i) text += i == 5001 ? "1.5 2 3 abc 0 0\n" : "1.5 2 3 4 5 6\n";
+  input(text);
   s.SubSampleStep = 1;
-  ASSERT_TRUE(convert());
-  EXPECT_EQ(body(), "");
-  EXPECT_NE(log().find(cp932("  総点数 : 0\n描画点数 : 0\n")), std::string::npos);
-  // The line copy stopped: the window was shown again without being unloaded in between.
-  const auto stage2 = std::find(events.begin(), events.end(),
-                                "progress.stage:ファイルデータを処理しています。－２");
-  ASSERT_NE(stage2, events.end());
-  EXPECT_NE(*(stage2 - 2), "progress.unload");
+  const ConversionResult r = convert();
+  EXPECT_EQ(r.end, End::StoppedEarly);
+  EXPECT_EQ(r.pointsDrawn, 5000);
+  EXPECT_EQ(r.badLine->number, 5001);
+  EXPECT_EQ(r.badLine->start, "1.5 2 3 abc 0 0");
+  EXPECT_EQ(r.badLine->problem, LineProblem::BadColour);
+  // 5,000 points fill two functions; the third is closed empty and the group of three called.
+  const std::string b = body();
+  const std::string cut = "(setq enlist3 (append enlist3 ))(princ))\r\n";
+  ASSERT_NE(b.find(cut), std::string::npos);
+  const std::string flush = b.substr(b.find(cut) + cut.size());
+  for (const char* call : {"(ent_go1)", "(ent_go2)", "(ent_go3)"})
+    EXPECT_NE(flush.find(call), std::string::npos) << call;
+  EXPECT_NE(log().find(cp932("描画点数 : 5000\n")), std::string::npos);
+}
+
+TEST_F(TxtSubSampleTest, EmptyInputHasNothingToDrawAndLeavesNoWorkFile) {
+  input("");
+  s.SubSampleStep = 1;
+  const ConversionResult r = convert();
+  EXPECT_EQ(r.end, End::NothingDrawn);
+  EXPECT_EQ(r.reason, NothingReason::EmptyInput);
+  EXPECT_FALSE(fs::exists(data("scan.txt.dosasc")));
+  EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(TxtSubSampleTest, ProgressStagesInOrder) {
@@ -201,27 +197,24 @@ TEST_F(TxtSubSampleTest, ProgressStagesInOrder) {
   for (int i = 0; i < 400; ++i) text += "1 2 3 4 5 6\n";
   input(text);
   s.SubSampleStep = 1;
-  ASSERT_TRUE(convert());
-  std::vector<std::string> stages;
-  for (const auto& e : events)
-    if (e.rfind("progress.stage:", 0) == 0 || e == "progress.unload") stages.push_back(e);
-  EXPECT_EQ(stages, (std::vector<std::string>{
-                        "progress.stage:ファイルデータを処理しています。－１", "progress.unload",
-                        "progress.stage:ファイルデータを処理しています。－２", "progress.unload",
-                        "progress.stage:最終処理を行ってます", "progress.unload"}));
+  convert();
+  EXPECT_EQ(stages(), (std::vector<std::string>{
+                          "progress.stage:ファイルデータを処理しています。－１", "progress.unload",
+                          "progress.stage:ファイルデータを処理しています。－２", "progress.unload",
+                          "progress.stage:最終処理を行ってます", "progress.unload"}));
   // The drawing stage's bar moves in steps of more than 5% and ends full.
   EXPECT_NE(std::find(events.begin(), events.end(), "progress.percent:100% 終了"), events.end());
 }
 
 TEST_F(TxtSubSampleTest, MissingInputIsReportedAndNothingGoesOn) {
-  s.InputPath = (root_ / "data").string() + "\\missing.txt";
-  EXPECT_FALSE(convert());
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text, "入力ファイルを読み込めません。\n" + s.InputPath);
-  EXPECT_EQ(ui.messages[0].title, platform::kAppTitle);
-  EXPECT_EQ(ui.messages[0].icon, platform::MessageIcon::Error);
-  EXPECT_FALSE(fs::exists(root_ / "data" / "missing.txt.dosasc"));
-  EXPECT_FALSE(fs::exists(root_ / "app" / "ent_gogo.lsp"));
+  s.InputPath = (dir_.path / "data").string() + "\\missing.txt";
+  const ConversionResult r = convert();
+  EXPECT_EQ(r.end, End::NothingDrawn);
+  EXPECT_EQ(r.reason, NothingReason::CannotRead);
+  EXPECT_EQ(r.file, s.InputPath);
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_FALSE(fs::exists(data("missing.txt.dosasc")));
+  EXPECT_FALSE(fs::exists(app("ent_gogo.lsp")));
   // The log keeps its head.
   EXPECT_NE(log().find(cp932("指定描画レイヤー :0\n")), std::string::npos);
   EXPECT_EQ(log().find(cp932("総点数")), std::string::npos);
@@ -229,10 +222,10 @@ TEST_F(TxtSubSampleTest, MissingInputIsReportedAndNothingGoesOn) {
 
 TEST_F(TxtSubSampleTest, UnwritableScriptFolderIsReported) {
   input(tenLines());
-  s.AppDir = (root_ / "no-such-folder").string() + "\\";
-  EXPECT_FALSE(convert());
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text, "ファイルを書き込めません。\n" + s.AppDir + "ENT_GO.lsp");
+  s.AppDir = (dir_.path / "no-such-folder").string() + "\\";
+  const ConversionResult r = convert();
+  EXPECT_EQ(r.reason, NothingReason::CannotWrite);
+  EXPECT_EQ(r.file, s.AppDir + "ENT_GO.lsp");
   EXPECT_FALSE(window.loaded);
 }
 
