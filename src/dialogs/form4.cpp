@@ -126,17 +126,40 @@ constexpr Handler<Form4> kHandlers[] = {
     {"Command2", FormEvent::Click, &Form4::Command2_Click},
 };
 
+// Shift-JIS holds each of these, but the code page reads its bytes back as the second one.
+struct LookAlike {
+  std::string_view typed, typedName, instead, insteadName;
+};
+constexpr LookAlike kLookAlikes[] = {
+    {"〜", "波ダッシュ", "～", "全角チルダ"},    {"−", "マイナス記号", "－", "全角マイナス"},
+    {"—", "エムダッシュ", "―", "水平線"},        {"‖", "二重縦線", "∥", "平行記号"},
+    {"¢", "セント記号", "￠", "全角セント記号"}, {"£", "ポンド記号", "￡", "全角ポンド記号"},
+    {"¬", "否定記号", "￢", "全角否定記号"},
+};
+
+const LookAlike* lookAlikeOf(std::string_view character, const platform::CodePage& codePage) {
+  for (const LookAlike& l : kLookAlikes) {
+    if (l.typed != character) continue;
+    // Only where the character to type instead survives the code page itself.
+    if (codePage.fromAnsi(codePage.toAnsi(l.instead)) != l.instead) return nullptr;
+    return &l;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 const FormDef& form4Def() { return kForm; }
 
 std::optional<std::string> LayerNameRefusal(std::string_view name,
                                             const platform::CodePage& codePage) {
-  std::string lost, signs;  // the characters found, each once, with a blank between them
+  // The characters found, each once, with a blank between them.
+  std::string lost, signs, lookAlikes, instead;
   auto note = [](std::string& found, std::string_view character) {
-    if (found.find(character) != std::string::npos) return;
+    if (found.find(character) != std::string::npos) return false;
     if (!found.empty()) found += ' ';
     found += character;
+    return true;
   };
   bool control = false;
   std::size_t characters = 0;
@@ -152,15 +175,26 @@ std::optional<std::string> LayerNameRefusal(std::string_view name,
       if (kLayerNameSigns.find(static_cast<char>(c)) != std::string_view::npos)
         note(signs, character);
     } else if (codePage.fromAnsi(codePage.toAnsi(character)) != character) {
-      note(lost, character);  // it would reach the CAD as "?" or as another character
+      // It would reach the CAD as "?" or as another character.
+      if (const LookAlike* l = lookAlikeOf(character, codePage)) {
+        if (note(lookAlikes, character)) {
+          if (!instead.empty()) instead += "、";
+          instead += std::string(l->typed) + "（" + std::string(l->typedName) + "）の代わりに " +
+                     std::string(l->instead) + "（" + std::string(l->insteadName) + "）";
+        }
+      } else {
+        note(lost, character);
+      }
     }
   }
-  const auto refuse = [](const std::string& found, const char* reason) {
-    return "レイヤー名称に 『 " + found + " 』 は含められません。\n" + reason + kLayerOtherName;
+  const auto refuse = [](const std::string& found, const std::string& reason) {
+    return "レイヤー名称に 『 " + found + " 』 は含められません。\n" + reason;
   };
   if (control) return std::string(kLayerControlMessage);
-  if (!lost.empty()) return refuse(lost, kLayerCodePageReason);
-  if (!signs.empty()) return refuse(signs, kLayerSignReason);
+  if (!lost.empty()) return refuse(lost, std::string(kLayerCodePageReason) + kLayerOtherName);
+  if (!lookAlikes.empty())
+    return refuse(lookAlikes, kLayerLookAlikeReason + ("\n" + instead) + "を入力してください。");
+  if (!signs.empty()) return refuse(signs, std::string(kLayerSignReason) + kLayerOtherName);
   if (characters > kLayerNameMaxCharacters) {
     return "レイヤー名称は " + text::decimal(static_cast<std::int64_t>(kLayerNameMaxCharacters)) +
            " 文字までです（入力された名称は " +
@@ -184,6 +218,13 @@ void Form4::Form_Load() {
   chosen_.clear();
   host().setText("Label3", kLayerInstruction);
   host().setText("Label5", "");
+}
+
+void Form4::Form_QueryUnload(bool& cancel) {
+  if (const auto refused = LayerNameRefusal(s_.TargetLayer, codePage_)) {
+    host().messageBox(*refused, kLayerFormTitle, platform::MessageIcon::Error);
+    cancel = true;
+  }
 }
 
 void Form4::chooseFromList() {

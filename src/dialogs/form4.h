@@ -44,6 +44,11 @@ inline constexpr const char* kLayerCodePageReason =
 inline constexpr const char* kLayerSignReason =
     "記号 < > / \\ \" : ; ? * | , = ` はレイヤー名称に使えません。";
 inline constexpr const char* kLayerOtherName = "他の名称を入力してください。";
+// Characters that Shift-JIS holds but that Windows reads back from those bytes as others: a name
+// with them would reach the CAD changed. The refusal names the character to type instead.
+inline constexpr const char* kLayerLookAlikeReason =
+    "Shift-JIS にある文字ですが、Windows では別の文字として読み込まれるため、CAD "
+    "には違う名称で届きます。";
 
 // The refusal of a name that the CAD cannot take, or nothing when it can.
 std::optional<std::string> LayerNameRefusal(std::string_view name,
@@ -54,6 +59,9 @@ class Form4 : public FormBehaviour {
   Form4(RunSettings& settings, const platform::CodePage& codePage)
       : s_(settings), codePage_(codePage) {}
   void Form_Load() override;
+  // The close box takes the last Lay.dat item as the layer: a name the CAD cannot take keeps
+  // the form open, with the message that OK gives.
+  void Form_QueryUnload(bool& cancel) override;
   void dispatch(std::string_view control, FormEvent event) override;
 
   void List1_Click();

@@ -46,6 +46,8 @@ class FormBehaviour {
   void attach(FormHost& host) { host_ = &host; }
   // The load step, after the host has placed the window and before it is shown.
   virtual void Form_Load() {}
+  // The window's close box was pressed: setting cancel keeps the form open.
+  virtual void Form_QueryUnload(bool& /*cancel*/) {}
   // Runs the handler named after the control and the event, if the form has one.
   virtual void dispatch(std::string_view control, FormEvent event) = 0;
 

@@ -41,12 +41,15 @@ std::int16_t ReadDelayUnit(const std::string& folder, Platform& p) {
 }
 
 void DeletePreviousScripts(const RunSettings& s, Platform& p) {
-  // The folder is quoted so that a path with blanks reaches del as one argument.
-  const std::string pattern = s.AppDir + "ent_go*";
-  std::uint32_t pid = p.system.startHidden("cmd.exe /c del \"" + pattern + "\"");
+  // The command processor works in the program folder and gets a pattern without a path: no
+  // folder name passes its parser, which would expand %NAME% and act on & ^ ( ) ! in it. It
+  // cannot work in a folder of the network (\\server\share: it would work in the Windows
+  // folder instead); there, and when it cannot be started, the same files are deleted here, so
+  // that stale pieces of an earlier run can never be loaded with this run's loader.
+  const bool networkFolder = s.AppDir.starts_with("\\\\");
+  const std::uint32_t pid =
+      networkFolder ? 0 : p.system.startHidden("cmd.exe /c del ent_go*", s.AppDir);
   if (pid == 0) {
-    // No command processor: delete the same files ourselves, so that stale pieces of an earlier
-    // run can never be loaded with this run's loader.
     io::removeMatchingPrefix(s.AppDir, "ent_go");
     return;
   }

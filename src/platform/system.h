@@ -21,16 +21,17 @@ class System {
   virtual ~System() = default;
   // Folder of the running program, UTF-8, as the OS reports it (no trailing "\" added).
   virtual std::string programFolder() = 0;
-  // Starts a program hidden (no window) with the given command line; returns its process id,
-  // or 0 when it could not be started.
-  virtual std::uint32_t startHidden(const std::string& commandLine) = 0;
+  // Starts a program hidden (no window) with the given command line and working folder (UTF-8);
+  // returns its process id, or 0 when it could not be started.
+  virtual std::uint32_t startHidden(const std::string& commandLine,
+                                    const std::string& workingFolder) = 0;
   virtual Handle openProcess(std::uint32_t access, bool inheritHandle, std::uint32_t pid) = 0;
   // Returns false when the query fails; code 259 means the process is still running.
   virtual bool getExitCodeProcess(Handle process, std::uint32_t& code) = 0;
   virtual bool closeHandle(Handle h) = 0;
   virtual void sleep(std::uint32_t milliseconds) = 0;
   // Opens the file (created when missing, its content left alone) and keeps it open, shared
-  // with no other process, until the process ends, however it ends.
+  // with no other process, until the process ends, however it ends; the system then removes it.
   virtual FileLock lockFile(const std::string& utf8Path) = 0;
   // The current date and time in the user's short date and time format ("date time").
   virtual std::string nowText() = 0;

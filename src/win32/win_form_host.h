@@ -47,7 +47,7 @@ class Win32Form : public dialogs::FormHost {
   // control of the tab order.
   void show(bool activate = true);
   // Shows the form and processes messages until a handler unloads it or the window is closed by
-  // its close box (which runs no handler); then destroys it.
+  // its close box (unless Form_QueryUnload keeps it open); then destroys it.
   void runModal();
   void destroy();
 

@@ -97,13 +97,18 @@ LRESULT Win32Form::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFOCUS:
       if (lastFocus_ && IsWindow(lastFocus_)) SetFocus(lastFocus_);
       return 0;
-    case WM_CLOSE:
-      // The close box runs no handler; a form without one (the progress window) stays.
-      if (form_.closeButton) {
+    case WM_CLOSE: {
+      // The close box asks the form, which may keep itself open; a form without a close box
+      // (the progress window) stays.
+      if (!form_.closeButton || unloadRequested_ || closed_) return 0;
+      bool cancel = false;
+      if (behaviour_ && !quiet_) behaviour_->Form_QueryUnload(cancel);
+      if (!cancel && hwnd_) {
         closed_ = true;
         PostMessageW(hwnd_, WM_NULL, 0, 0);  // wakes the modal loop when this came sent
       }
       return 0;
+    }
     default:
       break;
   }

@@ -56,8 +56,10 @@ std::string WinSystem::programFolder() {
   return narrow(path.substr(0, slash));
 }
 
-std::uint32_t WinSystem::startHidden(const std::string& commandLine) {
+std::uint32_t WinSystem::startHidden(const std::string& commandLine,
+                                     const std::string& workingFolder) {
   std::wstring cmd = widen(commandLine);
+  const std::wstring folder = widen(workingFolder);
   std::vector<wchar_t> writable(cmd.begin(), cmd.end());  // CreateProcessW may write into it
   writable.push_back(L'\0');
   STARTUPINFOW si{};
@@ -66,7 +68,7 @@ std::uint32_t WinSystem::startHidden(const std::string& commandLine) {
   si.wShowWindow = SW_HIDE;
   PROCESS_INFORMATION pi{};
   if (!CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                      nullptr, &si, &pi)) {
+                      folder.empty() ? nullptr : folder.c_str(), &si, &pi)) {
     return 0;
   }
   CloseHandle(pi.hThread);
@@ -93,11 +95,16 @@ bool WinSystem::closeHandle(platform::Handle h) {
 void WinSystem::sleep(std::uint32_t milliseconds) { Sleep(milliseconds); }
 
 platform::FileLock WinSystem::lockFile(const std::string& utf8Path) {
-  // Read access is enough to hold the file, so a lock file marked read-only still works. No
-  // sharing: every other open of the file fails until this handle is closed, which the system
-  // does when the process ends, however it ends. The handle is never closed before.
-  HANDLE file = CreateFileW(widen(utf8Path).c_str(), GENERIC_READ, 0, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_HIDDEN, nullptr);
+  // No sharing: every other open of the file fails until this handle is closed, which the system
+  // does when the process ends, however it ends; the handle is never closed before. Deleted on
+  // that close, so no run leaves the file behind. A file marked read-only cannot be deleted: it
+  // is still held, only not removed.
+  const std::wstring path = widen(utf8Path);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED)
+    file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN,
+                       nullptr);
   if (file != INVALID_HANDLE_VALUE) return platform::FileLock::Held;
   return GetLastError() == ERROR_SHARING_VIOLATION ? platform::FileLock::InUse
                                                    : platform::FileLock::Unavailable;

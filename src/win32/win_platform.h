@@ -20,7 +20,8 @@ class WinUi : public platform::Ui {
 class WinSystem : public platform::System {
  public:
   std::string programFolder() override;
-  std::uint32_t startHidden(const std::string& commandLine) override;
+  std::uint32_t startHidden(const std::string& commandLine,
+                            const std::string& workingFolder) override;
   platform::Handle openProcess(std::uint32_t access, bool inheritHandle,
                                std::uint32_t pid) override;
   bool getExitCodeProcess(platform::Handle process, std::uint32_t& code) override;

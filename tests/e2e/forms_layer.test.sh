@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The layer form (Form4) as a real window: Lay.dat read from the program folder (CP932, commas,
 # quotes), the input path, the chosen name shown under the instruction, the refusal of a
-# reserved name written in full-width letters and of names the CAD cannot take, the name and the
-# zoom stored on OK, Esc as Cancel.
+# reserved name written in full-width letters and of names the CAD cannot take (also at the close
+# box), the name and the zoom stored on OK, Esc as Cancel.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib/wine-env.sh"
@@ -47,6 +47,14 @@ drv click "$f" Command1 || e2e_fail "click"
 expect_msgbox "レイヤー名称に 『 : 』 は含められません。
 記号 < > / \\ \" : ; ? * | , = \` はレイヤー名称に使えません。他の名称を入力してください。" "$f"
 [[ "$(drv get-text "$f" Text1 | tr -d '\r')" == "A:B" ]] || e2e_fail "the form did not stay as it was"
+# Characters that Shift-JIS holds but that Windows reads back as others.
+drv set-text "$f" Text1 "A〜B−C" || e2e_fail "set-text"
+drv click "$f" Command1 || e2e_fail "click"
+drv msgbox "$f" >/dev/null || e2e_fail "no refusal of A〜B−C"
+screenshot form4-refusal-look-alikes >/dev/null
+expect_msgbox "レイヤー名称に 『 〜 − 』 は含められません。
+Shift-JIS にある文字ですが、Windows では別の文字として読み込まれるため、CAD には違う名称で届きます。
+〜（波ダッシュ）の代わりに ～（全角チルダ）、−（マイナス記号）の代わりに －（全角マイナス）を入力してください。" "$f"
 
 drv set-text "$f" Text1 "新規 層1" || e2e_fail "set-text"
 drv click "$f" Check1 || e2e_fail "click"
@@ -54,9 +62,17 @@ drv click "$f" Command1 || e2e_fail "click"
 expect_preview_exit
 expect_settings "$out" "TargetLayer=新規 層1" ZoomExtentsAtEnd=1
 
-# Esc is the Cancel button.
+# The close box takes the last item of Lay.dat as the layer: one that the CAD cannot take keeps
+# the form open, with the message of OK. Esc is the Cancel button.
+write_ansi "$app/Lay.dat" $'Wall\n"A,B"\n'
 start_preview "$app" "$out" Form4 --dir "$app_win"
 drv wait "$f" >/dev/null || e2e_fail "Form4 did not show"
+drv close "$f" || e2e_fail "close"
+drv msgbox "$f" >/dev/null || e2e_fail "no refusal of A,B at the close box"
+screenshot form4-close-refusal >/dev/null
+expect_msgbox "レイヤー名称に 『 , 』 は含められません。
+記号 < > / \\ \" : ; ? * | , = \` はレイヤー名称に使えません。他の名称を入力してください。" "$f"
+drv exists "$f" || e2e_fail "the close box closed Form4 on A,B"
 drv key "$f" esc || e2e_fail "key"
 expect_preview_exit
 expect_settings "$out" TargetLayer=Cancel ZoomExtentsAtEnd=0

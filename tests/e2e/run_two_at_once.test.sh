@@ -18,7 +18,8 @@ data="$E2E_WORK/入力 データ"
 mkdir -p "$data"
 write_small_scan "$data/scan.txt"
 input_win=$(to_winpath "$data/scan.txt") || exit 1
-folder_state() { (cd "$app" && find . -printf '%P\t%s\t%T@\n' | LC_ALL=C sort); }
+# The files of the folder, not the folder's own time: a run's lock file comes and goes in it.
+folder_state() { (cd "$app" && find . -mindepth 1 -printf '%P\t%s\t%T@\n' | LC_ALL=C sort); }
 open_dialogs() { drv list | awk -F'\t' -v t="$HARLOWE_OPEN_TITLE" '{ sub(/\r$/, "", $5) } $5 == t' | wc -l; }
 
 # --- a second run while the first holds the folder --------------------------------------------
@@ -49,7 +50,7 @@ expect_msgbox 'CADが見つかりませんでした。変換したデータは�
   "$HARLOWE_APP_TITLE"
 expect_harlowe_exit 0 30
 expect_present "$app/ent_gogo.lsp" "$app/ENT_GO1.lsp" "$app/ENT_start.lsp"
-expect_missing "$app/ent_gogo.end"
+expect_missing "$app/ent_gogo.end" "$app/harlowe.lock"
 
 # --- the next run finds the load unfinished; No leaves everything -------------------------------
 before=$(folder_state)

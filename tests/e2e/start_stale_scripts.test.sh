@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The script pieces of the previous run (ent_go*, any case) are deleted before each open dialog, in
-# a program folder whose path holds a blank and Japanese characters; ENT_start.lsp and other files
-# stay. Their loader lacks the mark of a finished load, so the run asks first and deletes nothing
+# a program folder whose path holds blanks, Japanese characters and what the command processor's
+# parser would act on (%PATH%, & ( ) ^ !); ENT_start.lsp and other files stay. Their loader lacks the mark of a finished load, so the run asks first and deletes nothing
 # before the answer. A rejected choice deletes again before the second dialog.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -9,7 +9,7 @@ source "$here/lib/wine-env.sh"
 source "$here/lib/harlowe.sh"
 wine_env_init
 
-app=$(make_program_folder) || exit 1
+app=$(E2E_PROGRAM_FOLDER='テスト %PATH% a&b (1) ^x !x!/プログラム' make_program_folder) || exit 1
 write_delay "$app" 5
 stale=(ENT_GO.lsp ENT_GO3.lsp ENT_GO12.lsp ent_gogo.lsp Ent_Go7.lsp)
 kept=(ENT_start.lsp ent_g.lsp my_ENT_GO.lsp notes.txt)

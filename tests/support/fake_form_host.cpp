@@ -151,7 +151,9 @@ void FakeFormHost::pressEscape() {
 void FakeFormHost::closeBox() {
   if (ended()) throw std::logic_error("the form is no longer shown");
   if (!form_.closeButton) throw std::logic_error(std::string(form_.name) + " has no close box");
-  closed_ = true;
+  bool cancel = false;
+  behaviour_.Form_QueryUnload(cancel);
+  closed_ = !cancel;
 }
 
 const std::vector<std::string>& FakeFormHost::items(std::string_view list) const {
@@ -236,8 +238,10 @@ void FakeFormRunner::runModal(const dialogs::FormDef& form, dialogs::FormBehavio
       throw;
     }
   }
-  flushMessages();
   if (!host.ended()) host.closeBox();
+  flushMessages();
+  if (!host.ended())
+    throw std::logic_error(std::string(form.name) + " stays open at its close box");
   log.push_back((host.unloaded() ? "unload:" : "close:") + std::string(form.name));
 }
 

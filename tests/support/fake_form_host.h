@@ -33,7 +33,7 @@ class FakeFormHost : public dialogs::FormHost {
   void tabTo(std::string_view control);  // keyboard focus: no event
   void pressEnter();
   void pressEscape();
-  void closeBox();  // closed by the window's close box: no handler runs
+  void closeBox();  // the window's close box: Form_QueryUnload may keep the form open
 
   bool unloaded() const { return unloaded_; }
   bool closed() const { return closed_; }

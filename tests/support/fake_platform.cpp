@@ -25,9 +25,10 @@ void FakeUi::pumpEvents() {
   if (onPump) onPump();
 }
 
-std::uint32_t FakeSystem::startHidden(const std::string& commandLine) {
+std::uint32_t FakeSystem::startHidden(const std::string& commandLine,
+                                      const std::string& workingFolder) {
   log_.push_back("start:" + commandLine);
-  started.push_back(commandLine);
+  started.push_back(commandLine + " in " + workingFolder);
   if (nextPid != 0 && onStart) onStart(commandLine);
   return nextPid;
 }

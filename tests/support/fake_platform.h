@@ -45,7 +45,8 @@ class FakeSystem : public platform::System {
  public:
   explicit FakeSystem(EventLog& log) : log_(log) {}
   std::string programFolder() override { return folder; }
-  std::uint32_t startHidden(const std::string& commandLine) override;
+  std::uint32_t startHidden(const std::string& commandLine,
+                            const std::string& workingFolder) override;
   platform::Handle openProcess(std::uint32_t access, bool inheritHandle,
                                std::uint32_t pid) override;
   bool getExitCodeProcess(platform::Handle process, std::uint32_t& code) override;
@@ -62,7 +63,7 @@ class FakeSystem : public platform::System {
   std::deque<std::uint32_t> exitCodes;
   bool exitQueryFails = false;
   std::function<void(const std::string&)> onStart;  // runs when a program is started
-  std::vector<std::string> started;
+  std::vector<std::string> started;                 // "<command line> in <working folder>"
   int openHandles = 0;
   platform::FileLock lockAnswer = platform::FileLock::Held;  // what lockFile reports
   std::vector<std::string> locked;                           // the files this process holds

@@ -95,6 +95,16 @@ TEST_F(Form4Test, LoadFillsTheListAndPassesEveryItemThroughTargetLayer) {
   EXPECT_EQ(s.TargetLayer, "壁");
 }
 
+TEST_F(Form4Test, CloseBoxRefusesALastItemTheCadCannotTakeAsOkDoes) {
+  writeLayDat("Wall\r\n\"A,B\"\r\n");
+  open();
+  host.closeBox();
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, *LayerNameRefusal("A,B", codePage));
+  EXPECT_EQ(host.messages[0].icon, platform::MessageIcon::Error);
+  EXPECT_FALSE(host.ended());
+}
+
 TEST_F(Form4Test, MissingLayDatGivesAnEmptyListAndANewNameStillWorks) {
   open();
   EXPECT_TRUE(host.items("List1").empty());
@@ -209,7 +219,13 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{repeated("a", 256),
                                "レイヤー名称は 255 文字までです（入力された名称は 256 "
                                "文字）。他の名称を入力してください。"},
-                      NameCase{repeated("壁", 255), ""}, NameCase{"点群①～ 2", ""}),
+                      NameCase{repeated("壁", 255), ""}, NameCase{"点群①～ 2", ""},
+                      // Shift-JIS has them, but they read back as ～ and －.
+                      NameCase{"A〜B−C〜", "レイヤー名称に 『 〜 − 』 は含められません。\n" +
+                                               std::string(kLayerLookAlikeReason) +
+                                               "\n〜（波ダッシュ）の代わりに ～（全角チルダ）、−"
+                                               "（マイナス記号）の代わりに －（全角マイナス）を"
+                                               "入力してください。"}),
     [](const ::testing::TestParamInfo<NameCase>& info) {
       // A long name is named by its start and its length (the fixture's folder bears the name).
       const std::string name = test::caseName(info.param.name);

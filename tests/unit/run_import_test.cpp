@@ -470,15 +470,16 @@ TEST_F(RunImportTest, DelayValueRules) {
   }
 }
 
-TEST_F(RunImportTest, DeletionQuotesFolderAndWaitsWithPumpTurns) {
-  settings.AppDir = "C:\\my app\\";
+// No folder name reaches the command processor's parser (%PATH%, & ^ ( ) ! in it).
+TEST_F(RunImportTest, DeletionWorksInTheFolderAndWaitsWithPumpTurns) {
+  settings.AppDir = "C:\\%PATH% a&b (1) ^x !x!\\";
   system.exitCodes = {259, 259, 0};
   Platform p{ui, system, dialog, progress, codePage};
   DeletePreviousScripts(settings, p);
-  EXPECT_EQ(system.started, (std::vector<std::string>{"cmd.exe /c del \"C:\\my app\\ent_go*\""}));
-  EXPECT_EQ(log,
-            (EventLog{"start:cmd.exe /c del \"C:\\my app\\ent_go*\"", "openProcess:1024,1,4242",
-                      "exitCode", "pump", "exitCode", "pump", "exitCode", "pump", "closeHandle"}));
+  EXPECT_EQ(system.started,
+            (std::vector<std::string>{"cmd.exe /c del ent_go* in C:\\%PATH% a&b (1) ^x !x!\\"}));
+  EXPECT_EQ(log, (EventLog{"start:cmd.exe /c del ent_go*", "openProcess:1024,1,4242", "exitCode",
+                           "pump", "exitCode", "pump", "exitCode", "pump", "closeHandle"}));
 }
 
 TEST_F(RunImportTest, DeletionWaitEndsWhenTheQueryFails) {
@@ -503,6 +504,11 @@ TEST_F(RunImportTest, WithoutCommandProcessorStaleScriptsAreDeletedDirectly) {
   EXPECT_FALSE(fs::exists(dir / "ent_gogo.lsp"));
   EXPECT_TRUE(fs::exists(dir / "ENT_start.lsp"));
   EXPECT_TRUE(fs::exists(dir / "other.lsp"));
+  // The command processor cannot work in a network folder: it is not even started there.
+  system.nextPid = 4242;
+  settings.AppDir = "\\\\server\\share\\app\\";
+  DeletePreviousScripts(settings, p);
+  EXPECT_EQ(system.started.size(), 1u);
 }
 
 }  // namespace

@@ -41,6 +41,7 @@
 #   make_program_folder [EXE...]
 #                             Create a fresh folder "$E2E_WORK/<n>/テスト フォルダ/プログラム" holding
 #                             harlowe.exe (or the given programs of E2E_EXE_DIR); prints its path.
+#                             E2E_PROGRAM_FOLDER, when set, names the folder under <n> instead.
 #   screenshot NAME [TITLE]   Save a PNG of the screen (or of the top-level window whose caption is
 #                             TITLE; a TITLE ending in "*" matches as a prefix) as $E2E_ARTIFACTS/NAME.png, after E2E_SHOT_DELAY (0.5 s) for
 #                             the painting to finish; prints the path.
@@ -315,12 +316,13 @@ win_exe() {
   printf '%s\n' "$src"
 }
 
-_E2E_FOLDERS=0
+# Called as $(make_program_folder) it runs in a subshell, where no counter would survive: the
+# next number is the first that no folder of E2E_WORK has taken yet (mkdir claims it).
 make_program_folder() {
-  local exes=("$@") dir exe
+  local exes=("$@") dir exe n=1
   ((${#exes[@]})) || exes=(harlowe.exe)
-  _E2E_FOLDERS=$((_E2E_FOLDERS + 1))
-  dir="$E2E_WORK/$_E2E_FOLDERS/テスト フォルダ/プログラム"
+  while ! mkdir "$E2E_WORK/$n" 2>/dev/null; do n=$((n + 1)); done
+  dir="$E2E_WORK/$n/${E2E_PROGRAM_FOLDER:-テスト フォルダ/プログラム}"
   mkdir -p "$dir"
   for exe in "${exes[@]}"; do
     local src
