@@ -8,6 +8,8 @@
 #include <shlwapi.h>
 // clang-format on
 
+#include <vector>
+
 #include "win32/win_text.h"
 
 namespace harlowe::win32 {
@@ -73,15 +75,27 @@ bool WinShell::hasAssociatedProgram(const std::string& document) {
   const std::wstring path = widen(document);
   const wchar_t* extension = PathFindExtensionW(path.c_str());
   if (*extension == L'\0') return false;
-  // The default verb's command line, or a handler that opens it without one (an app of the
-  // store registers only that). "Unknown", the type of every unregistered file, does not count.
-  for (ASSOCSTR what : {ASSOCSTR_COMMAND, ASSOCSTR_DELEGATEEXECUTE}) {
-    DWORD size = 0;
-    const HRESULT hr =
-        AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN, what, extension, nullptr, nullptr, &size);
-    if (SUCCEEDED(hr) && size > 1) return true;
+  // The program of the default verb, which must still be there: a viewer that was uninstalled
+  // can leave its association behind. "Unknown", the type of every unregistered file, does not
+  // count.
+  std::vector<wchar_t> program(32768, L'\0');
+  DWORD size = static_cast<DWORD>(program.size());
+  if (SUCCEEDED(AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN, ASSOCSTR_EXECUTABLE, extension,
+                                  nullptr, program.data(), &size))) {
+    std::vector<wchar_t> found(32768, L'\0');
+    if (PathIsRelativeW(program.data()) &&
+        SearchPathW(nullptr, program.data(), nullptr, static_cast<DWORD>(found.size()),
+                    found.data(), nullptr) != 0)
+      program.swap(found);
+    const DWORD attributes = GetFileAttributesW(program.data());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
   }
-  return false;
+  // No program named: a handler that opens the document without one (an app of the store
+  // registers only that).
+  size = 0;
+  const HRESULT hr = AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN, ASSOCSTR_DELEGATEEXECUTE,
+                                       extension, nullptr, nullptr, &size);
+  return SUCCEEDED(hr) && size > 1;
 }
 
 bool WinShell::shellExecute(const std::string& document) {

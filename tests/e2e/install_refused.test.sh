@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installer copies nothing when the user cancels (Command2, or Cancel in the folder browser);
 # it stops at a file missing beside it, keeping the files before it and opening no guide; and it
-# refuses its own folder as the target before touching any file there.
+# refuses its own folder as the target before touching any file there. A .pdf association whose
+# program is gone opens nothing: the installer shows where the guide is.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib/wine-env.sh"
@@ -53,6 +54,19 @@ expect_msgbox "インストーラーと同じフォルダが選ばれたため�
 インストールを中止しました。別のフォルダを選んで、もう一度インストールしてください。" "$TAMSETT_TITLE"
 expect_tamsett_exit 1
 expect_installed "$src"
+
+# The association left behind by a viewer that was uninstalled.
+wine_cmd "$WINE_BIN" reg add 'HKLM\Software\Classes\pdffile\shell\open\command' /ve \
+  /d '"C:\uninstalled viewer\viewer.exe" "%1"' /f >/dev/null 2>&1 || e2e_fail "reg add"
+start_tamsett "$src"
+drv click "$TAMSETT_TITLE" Command1 || e2e_fail "could not press Install"
+drv --timeout 30000 browse-folder "$TAMSETT_BROWSE_TEXT" "$(to_winpath "$target")" || e2e_fail "browser"
+expect_msgbox "$TAMSETT_DONE" "$TAMSETT_TITLE"
+drv msgbox "$TAMSETT_TITLE" >/dev/null || e2e_fail "no message with the guide's place"
+screenshot guide-not-opened >/dev/null
+expect_msgbox "インストールガイドを開けませんでした。次のファイルを開いてください。
+$(to_winpath "$target")\\$INSTALL_GUIDE" "$TAMSETT_TITLE"
+expect_tamsett_exit 0
 
 [[ ! -e "$PDF_OPENED" ]] || e2e_fail "a guide was opened: $(cat "$PDF_OPENED")"
 echo "nothing installed on Cancel; stopped at a missing file; own folder refused"
