@@ -55,15 +55,12 @@ expect_msgbox "インストーラーと同じフォルダが選ばれたため�
 expect_tamsett_exit 1
 expect_installed "$src"
 
-# The association left behind by a viewer that was uninstalled.
 wine_cmd "$WINE_BIN" reg add 'HKLM\Software\Classes\pdffile\shell\open\command' /ve \
   /d '"C:\uninstalled viewer\viewer.exe" "%1"' /f >/dev/null 2>&1 || e2e_fail "reg add"
 start_tamsett "$src"
 drv click "$TAMSETT_TITLE" Command1 || e2e_fail "could not press Install"
 drv --timeout 30000 browse-folder "$TAMSETT_BROWSE_TEXT" "$(to_winpath "$target")" || e2e_fail "browser"
 expect_msgbox "$TAMSETT_DONE" "$TAMSETT_TITLE"
-drv msgbox "$TAMSETT_TITLE" >/dev/null || e2e_fail "no message with the guide's place"
-screenshot guide-not-opened >/dev/null
 expect_msgbox "インストールガイドを開けませんでした。次のファイルを開いてください。
 $(to_winpath "$target")\\$INSTALL_GUIDE" "$TAMSETT_TITLE"
 expect_tamsett_exit 0

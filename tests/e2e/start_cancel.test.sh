@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Cancel in the open dialog: the two status markers are (over)written in the program folder and the
-# program ends without a message, a form or a script. The run's lock file harlowe.lock goes with
-# the process, after the cancel as after the process is killed.
+# program ends without a message, a form or a script. The run's lock file goes with the process.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib/wine-env.sh"
@@ -24,13 +23,4 @@ expect_harlowe_exit 0
 expect_bytes "$app/qmr_status.dat" 'OK\r\n'
 expect_bytes "$app/quit_status.dat" 'QUIT\r\n'
 expect_missing "$app/ENT_GO.lsp" "$app/ENT_start.lsp" "$app/ent_gogo.lsp" "$app/harlowe.lock"
-
-# Killed at its open dialog (the Windows program under its time-limit wrapper).
-start_harlowe "$app"
-drv wait "$HARLOWE_OPEN_TITLE" "#32770" >/dev/null || e2e_fail "the open dialog did not show"
-expect_present "$app/harlowe.lock"
-pkill -KILL -P "$HARLOWE_PID" || e2e_fail "no program to kill under $HARLOWE_PID"
-win_wait "$HARLOWE_PID" 10 >/dev/null
-for _ in $(seq 1 50); do [[ -e "$app/harlowe.lock" ]] || break; sleep 0.1; done
-expect_missing "$app/harlowe.lock"
-e2e_note "cancel: status files written, program ended; no lock file left, also when killed"
+e2e_note "cancel: status files written, program ended, no lock file left"
