@@ -26,18 +26,6 @@ bool looksBinary(std::string_view bytes) {
   return false;
 }
 
-// Fields separated by blanks or TABs, as a person counts them.
-int fieldCount(std::string_view line) {
-  int fields = 0;
-  bool inField = false;
-  for (char c : line) {
-    const bool separator = c == ' ' || c == '\t';
-    if (!separator && !inField) ++fields;
-    inField = !separator;
-  }
-  return fields;
-}
-
 bool startsWithNoCase(std::string_view t, std::string_view prefix) {
   if (t.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i)
@@ -66,6 +54,36 @@ bool isWholeNumber(std::string_view t) {
   return true;
 }
 
+bool hasTab(std::string_view t) { return t.find('\t') != std::string_view::npos; }
+
+// The colour fields (the 4th to 6th value) of a line are whole numbers from 0 to 255, or the
+// line start does not hold them whole.
+bool coloursAreBytes(std::string_view t) {
+  std::string_view rest = t;
+  for (int field = 1; field <= 6; ++field) {
+    const auto first = rest.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return true;
+    rest.remove_prefix(first);
+    const auto end = rest.find_first_of(" \t");
+    if (end == std::string_view::npos) return true;  // the field may go on beyond the start
+    const std::string_view value = rest.substr(0, end);
+    if (field >= 4 && !(value.size() <= 3 && isWholeNumber(value) &&
+                        (value.size() < 3 || value <= std::string_view("255"))))
+      return false;
+    rest.remove_prefix(end);
+  }
+  return true;
+}
+
+// CloudCompare writes a cloud's scalar fields and normals after R G B; its ASCII export has no
+// choice that leaves them out, so they are removed from the cloud before the export.
+std::string extraValues(std::int64_t fields) {
+  return "1行に " + text::decimal(fields) +
+         " 個の数値があります。読み込むのは X Y Z R G B の6つだけです。CloudCompare は、点群に"
+         "スカラー値や法線があると R G B の後に書き出します。書き出す前に、スカラー値（Edit > "
+         "Scalar fields > Delete all (!)）と法線（Edit > Normals > Clear）を削除してください。";
+}
+
 std::string whyNotAPoint(const BadLine& line) {
   const std::string_view t = line.start;
   const bool ptx = line.format == LineFormat::PtxPoint;
@@ -78,7 +96,7 @@ std::string whyNotAPoint(const BadLine& line) {
                 : "CloudCompare から ASCII テキストとして書き出したファイルを選んでください。");
   if (line.problem == LineProblem::TooLong)
     return std::string("行が長すぎます（1 MB を超えています）。") + need;
-  const int fields = fieldCount(t);
+  const std::int64_t fields = line.fields;
   if (fields == 0) return std::string("空の行です。") + need;
   // A scan's header begins with its column count: a lone whole number after the points is the
   // start of a second scan.
@@ -89,6 +107,7 @@ std::string whyNotAPoint(const BadLine& line) {
     return std::string("見出しの行のようです。") + need + "見出しの行は書き出さないでください。";
   switch (line.problem) {
     case LineProblem::TooFewFields:
+      if (ptx && hasTab(t)) return std::string("数値が空白ではなくタブで区切られています。") + need;
       if (t.find(',') != std::string_view::npos || t.find(';') != std::string_view::npos)
         return std::string("数値がカンマなどで区切られています。") + need;
       if (fields == 3 || (ptx && fields == 4))
@@ -100,8 +119,11 @@ std::string whyNotAPoint(const BadLine& line) {
       if (t.find("  ") != std::string_view::npos)
         return std::string("空白が2つ以上続いているため、空の値があります。") + need;
       return "座標（X Y Z）に数値でない値（nan、inf、桁の大きすぎる値など）があります。";
-    case LineProblem::BadColour:
-      return "色（R G B）に 0～255 の数値でない値があります。";
+    case LineProblem::BadColour: {
+      const std::string colours = "色（R G B）に 0～255 の数値でない値があります。";
+      if (ptx || fields <= 6) return colours;
+      return coloursAreBytes(t) ? extraValues(fields) : colours + extraValues(fields);
+    }
     case LineProblem::Unreadable:
     case LineProblem::TooLong:
       break;
@@ -164,12 +186,20 @@ std::string nothingDetail(const ConversionResult& r, const platform::CodePage& c
     case NothingReason::PtxShortHeader:
       return "PTX ファイルの先頭の見出し（10 行）がそろっていません。ファイルは " +
              text::decimal(r.linesRead) + " 行しかありません。";
-    case NothingReason::PtxMatrixLine: {
-      const std::string n = text::decimal(r.badLine->number);
-      return "PTX ファイルの " + n + " 行目（変換行列の " + text::decimal(r.badLine->number - 6) +
-             " 行目）に3つの数値がありません。\n" + n +
-             " 行目 : " + ShownLineStart(r.badLine->start, codePage) +
-             "\nPTX の 7～10 行目には変換行列を1行に4つの数値で書いてください。";
+    case NothingReason::PtxHeaderLine: {
+      const BadLine& line = *r.badLine;
+      const std::string n = text::decimal(line.number);
+      const std::string shown = "\n" + n + " 行目 : " + ShownLineStart(line.start, codePage) + "\n";
+      if (line.problem == LineProblem::TooLong)
+        return "PTX ファイルの " + n +
+               " 行目（先頭 10 行の見出し）が長すぎます（1 MB を超えています）。" + shown +
+               "PTX 形式で書き出したファイルを選んでください。";
+      return "PTX ファイルの " + n + " 行目（変換行列の " + text::decimal(line.number - 6) +
+             " 行目）" +
+             (hasTab(line.start) ? "の数値が、空白ではなくタブで区切られています。"
+                                 : "に3つの数値がありません。") +
+             shown +
+             "PTX の 7～10 行目には変換行列を1行に4つの数値で、空白で区切って書いてください。";
     }
   }
   return {};
@@ -182,7 +212,7 @@ bool isRefusal(NothingReason reason) {
     case NothingReason::PlyBinary:
     case NothingReason::PlyProperties:
     case NothingReason::PtxShortHeader:
-    case NothingReason::PtxMatrixLine:
+    case NothingReason::PtxHeaderLine:
       return true;
     default:
       return false;
@@ -239,6 +269,23 @@ std::optional<UserMessage> ConversionMessage(const ConversionResult& r, std::str
               " 点を描画します。ファイルが途中で切れていないか確かめてください。"
               "\n\nファイル : " +
               std::string(inputPath),
+          platform::MessageIcon::Warning};
+    }
+    case ConversionResult::End::GridDiffers: {
+      const bool fewer = r.linesRead < r.columns * r.rows;
+      return UserMessage{
+          std::string("PTX ファイルの点の行が、ヘッダーの列数 × 行数より") +
+              (fewer ? "少ないため、ファイルの終わりで読み込みを終えました。"
+                     : "多くあります。ファイルの終わりまで読み込みました。") +
+              "\nヘッダーの列数 × 行数 : " + text::decimal(r.columns) + " × " +
+              text::decimal(r.rows) + " = " + text::decimal(r.columns * r.rows) +
+              "\nファイルにある点の行 : " + text::decimal(r.linesRead) +
+              "\nファイルにある点の行をすべて読み込み、" + text::decimal(r.pointsDrawn) +
+              " 点を描画します。" +
+              (fewer ? "ファイルが途中で切れていないか確かめてください。"
+                     : "ヘッダーの列数と行数が正しいか、ほかのスキャンの点が続いていないか"
+                       "確かめてください。") +
+              "\n\nファイル : " + std::string(inputPath),
           platform::MessageIcon::Warning};
     }
     case ConversionResult::End::NothingDrawn: {

@@ -22,7 +22,7 @@ enum class LineProblem {
 enum class LineFormat {
   XyzRgb,     // CloudCompare text and PLY vertices: X Y Z R G B
   PtxPoint,   // PTX: x y z intensity r g b
-  PtxMatrix,  // one of the four matrix lines of a PTX header (lines 7 to 10)
+  PtxHeader,  // one of the ten header lines of a PTX (the matrix in lines 7 to 10)
 };
 
 // The input line at which the points stopped.
@@ -31,6 +31,8 @@ struct BadLine {
   std::string start;        // the first bytes of its text, as read (see kBadLineBytes)
   LineProblem problem = LineProblem::TooFewFields;
   LineFormat format = LineFormat::XyzRgb;
+  // The values of the whole line, separated by blanks or TABs: start may hold only a part of it.
+  std::int64_t fields = 0;
 };
 
 // How many bytes of a bad line are kept: enough for about 60 characters in the message.
@@ -56,7 +58,8 @@ enum class NothingReason {
   PlyEndsBeforeVertices,  // the file ends inside the elements declared before the vertices:
                           // `detail` names them, linesRead says how many of their lines it holds
   PtxShortHeader,         // fewer than ten lines: linesRead says how many
-  PtxMatrixLine,          // a matrix line without three numbers (badLine says which)
+  PtxHeaderLine,          // a header line that cannot be read (badLine says which and why): a
+                          // matrix line without three numbers, any line beyond the line limit
 };
 
 struct ConversionResult {
@@ -65,19 +68,23 @@ struct ConversionResult {
     StoppedEarly,     // the points before `badLine` are drawn, the rest is not
     FewerThanHeader,  // the file ended before the expectedPoints its header counts: the
                       // pointsDrawn found are drawn
+    GridDiffers,      // PTX: the file holds linesRead point lines, not the columns × rows of
+                      // its header; every line was read and pointsDrawn are drawn
     NothingDrawn,     // no point can be drawn: nothing may go to the CAD
   };
 
   End end = End::Finished;
   std::int64_t pointsDrawn = 0;
-  std::optional<BadLine> badLine;  // StoppedEarly; NothingDrawn with NoPointLine, PtxMatrixLine
+  std::optional<BadLine> badLine;  // StoppedEarly; NothingDrawn with NoPointLine, PtxHeaderLine
   NothingReason reason = NothingReason::EmptyInput;  // NothingDrawn
   std::string file;                                  // CannotRead, CannotWrite
   // StepBeyondInput, NothingInShells: the lines of the input; StepBeyondPoints: the points;
-  // PtxShortHeader: the lines of the file; PlyEndsBeforeVertices: the lines after the header
+  // PtxShortHeader: the lines of the file; PlyEndsBeforeVertices: the lines after the header;
+  // GridDiffers: the point lines after the header, missing points included
   std::int64_t linesRead = 0;
-  std::int64_t expectedPoints = 0;  // FewerThanHeader, PlyNoVertexLines
-  std::string detail;               // PlyBinary, PlyProperties, PlyEndsBeforeVertices
+  std::int64_t expectedPoints = 0;     // FewerThanHeader, PlyNoVertexLines
+  std::string detail;                  // PlyBinary, PlyProperties, PlyEndsBeforeVertices
+  std::int64_t columns = 0, rows = 0;  // GridDiffers: the header's
 
   static ConversionResult finished(std::int64_t points) {
     ConversionResult r;
@@ -113,6 +120,17 @@ struct ConversionResult {
       r.pointsDrawn = found;
     }
     r.expectedPoints = expected;
+    return r;
+  }
+
+  static ConversionResult gridDiffers(std::int64_t points, std::int64_t lines, std::int64_t columns,
+                                      std::int64_t rows) {
+    ConversionResult r;
+    r.end = End::GridDiffers;
+    r.pointsDrawn = points;
+    r.linesRead = lines;
+    r.columns = columns;
+    r.rows = rows;
     return r;
   }
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "common/file_io.h"
+#include "common/line_reader.h"
 #include "common/number_text.h"
 #include "import/progress.h"
-#include "import/ptx_lines.h"
 
 namespace harlowe {
 
@@ -15,6 +15,12 @@ namespace {
 
 constexpr double kAssumedLineLength = 37.0;
 constexpr std::size_t kBlock = 1 << 20;
+constexpr int kBlanks = 6;  // a point with colour has six
+
+// PTX files of any system: a line ends at CR LF, a lone CR or a lone LF.
+io::LineReader ptxReader() {
+  return io::LineReader(1 << 20, io::kPointLineLimit, io::LineEnds::Any);
+}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -94,11 +100,24 @@ void PtxLineProgress::check(std::int64_t lines) {
   next_ = std::max(lines + 1, static_cast<std::int64_t>(below));
 }
 
+std::optional<std::int64_t> ReadPtxCount(std::string_view line) {
+  const auto first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return std::nullopt;
+  const std::string_view digits = line.substr(first, line.find_last_not_of(" \t") + 1 - first);
+  if (digits.size() > 9) return std::nullopt;
+  std::int64_t count = 0;
+  for (char c : digits) {
+    if (!isDigit(c)) return std::nullopt;
+    count = count * 10 + (c - '0');
+  }
+  return count;
+}
+
 PtxPrePass CopyPtxPoints(const std::string& inputPath, const std::string& workPath,
                          PtxProgress progress) {
   PtxPrePass pre;
   const std::int64_t length = io::fileLength(inputPath);
-  PtxLineScanner reader;
+  io::LineReader reader = ptxReader();
   if (length < 0 || !reader.open(inputPath)) {
     pre.status = CopyStatus::InputFailed;
     return pre;
@@ -109,34 +128,45 @@ PtxPrePass CopyPtxPoints(const std::string& inputPath, const std::string& workPa
     return pre;
   }
   std::string_view line;
-  std::size_t at[PtxLineScanner::kBlanks];
-  int blanks = 0;
+  std::optional<std::int64_t> counts[2];
   io::ReadResult r = io::ReadResult::Line;
-  while (pre.headerLines < kPtxHeaderLines &&
-         (r = reader.next(line, at, blanks)) == io::ReadResult::Line) {
+  while (pre.headerLines < kPtxHeaderLines && (r = reader.next(line)) == io::ReadResult::Line) {
     ++pre.headerLines;
+    if (reader.cut()) {
+      pre.headerLine =
+          MakeBadLine(pre.headerLines, line, LineProblem::TooLong, LineFormat::PtxHeader);
+      break;
+    }
+    if (pre.headerLines <= 2) counts[pre.headerLines - 1] = ReadPtxCount(line);
     const int row = static_cast<int>(pre.headerLines) - 6;
     if (row >= 1 && !ReadPtxMatrixRow(line, row, pre.matrix, pre.origin)) {
-      pre.matrixLine =
-          MakeBadLine(pre.headerLines, line, LineProblem::NotANumber, LineFormat::PtxMatrix);
+      pre.headerLine =
+          MakeBadLine(pre.headerLines, line, LineProblem::NotANumber, LineFormat::PtxHeader);
       break;
     }
     out.writeLine(line);
   }
+  if (counts[0] && counts[1]) pre.grid = PtxGrid{*counts[0], *counts[1]};
 
   // Point lines are gathered in a block that goes to the file in one write.
   std::vector<char> block(kBlock + 4096);
   std::size_t used = 0;
   std::int64_t lines = pre.headerLines;
   PtxLineProgress shown(progress, length);
-  while (r == io::ReadResult::Line && !pre.matrixLine &&
-         (r = reader.next(line, at, blanks)) == io::ReadResult::Line) {
+  std::size_t at[kBlanks];
+  while (r == io::ReadResult::Line && !pre.headerLine &&
+         (r = reader.next(line)) == io::ReadResult::Line) {
     ++lines;
-    const PtxLineKind kind = ClassifyPtxLine(line, at, blanks);
+    if (reader.cut()) {
+      pre.stoppedAt = MakeBadLine(lines, line, LineProblem::TooLong, LineFormat::PtxPoint);
+      break;
+    }
+    const PtxLineKind kind = ClassifyPtxLine(line, at, BlankPositions(line, kBlanks, at));
     if (kind == PtxLineKind::TooFewBlanks) {
       pre.stoppedAt = MakeBadLine(lines, line, LineProblem::TooFewFields, LineFormat::PtxPoint);
       break;
     }
+    ++pre.pointLines;
     if (kind == PtxLineKind::Point) {
       // x y z, a blank, and everything after the intensity.
       const std::size_t head = at[2], tail = line.size() - at[3] - 1;
@@ -163,17 +193,16 @@ PtxPrePass CopyPtxPoints(const std::string& inputPath, const std::string& workPa
 
 std::optional<BadLine> LocatePtxPointLine(const std::string& inputPath, std::int64_t workLine,
                                           LineProblem problem) {
-  PtxLineScanner reader;
+  io::LineReader reader = ptxReader();
   if (!reader.open(inputPath)) return std::nullopt;
   std::string_view line;
   std::int64_t number = 0, points = 0;
-  std::size_t at[PtxLineScanner::kBlanks];
-  int blanks = 0;
-  while (reader.next(line, at, blanks) == io::ReadResult::Line) {
+  std::size_t at[kBlanks];
+  while (reader.next(line) == io::ReadResult::Line) {
     ++number;
     if (number <= kPtxHeaderLines) continue;
-    const PtxLineKind kind = ClassifyPtxLine(line, at, blanks);
-    if (kind == PtxLineKind::TooFewBlanks) break;
+    const PtxLineKind kind = ClassifyPtxLine(line, at, BlankPositions(line, kBlanks, at));
+    if (reader.cut() || kind == PtxLineKind::TooFewBlanks) break;
     if (kind == PtxLineKind::Point && ++points == workLine)
       return MakeBadLine(number, line, problem, LineFormat::PtxPoint);
   }

@@ -61,20 +61,32 @@ class PtxLineProgress {
   std::int64_t next_ = 0;
 };
 
+// The columns and rows of a scan, its first two header lines.
+struct PtxGrid {
+  std::int64_t columns = 0, rows = 0;
+};
+
+// A header line that holds a count: a whole number of at most nine digits (no scan has more
+// cells a side), blanks around it allowed.
+std::optional<std::int64_t> ReadPtxCount(std::string_view line);
+
 // What the pre-pass found.
 struct PtxPrePass {
   CopyStatus status = CopyStatus::Done;
   std::int64_t headerLines = 0;       // below kPtxHeaderLines: the file is too short
-  std::optional<BadLine> matrixLine;  // a matrix line without three numbers
+  std::optional<BadLine> headerLine;  // a matrix line without three numbers, a line too long
   std::optional<BadLine> stoppedAt;   // the line after the header that ended the points
+  std::int64_t pointLines = 0;        // the lines after the header before stoppedAt
+  std::optional<PtxGrid> grid;        // when lines 1 and 2 are counts
   PtxMatrix matrix;
   LocalOrigin origin;  // around the translation; the matrix moves points relative to it
 };
 
 // Copies the input into the work file: its ten header lines unchanged (the matrix read from
 // them), then each point line without its intensity ("x y z r g b"), the missing points left
-// out, up to the first line that is no point with colour. Lines may end in CR LF, CR or LF;
-// the work file's end in CR LF. Progress after each point line: lines × 37 / input length.
+// out, up to the first line that is no point with colour or longer than io::kPointLineLimit.
+// Lines may end in CR LF, CR or LF; the work file's end in CR LF. Progress after each point
+// line: lines × 37 / input length.
 PtxPrePass CopyPtxPoints(const std::string& inputPath, const std::string& workPath,
                          PtxProgress progress);
 

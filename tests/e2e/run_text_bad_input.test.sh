@@ -2,7 +2,8 @@
 # Inputs that cannot be drawn whole, through the unattended run: a bad line far into a real export
 # draws every point before it after a warning that names the line; an empty file is refused with
 # an error and nothing reaches the CAD; a CR LF export separated by blanks, joined with LF and lone
-# CR lines and starting with a byte-order mark, draws like its LF twin.
+# CR lines and starting with a byte-order mark, draws like its LF twin; an export with a scalar
+# field after R G B is refused with what to remove.
 source "$(dirname "$0")/lib/run-scenario.sh"
 
 src=$(sample table_mug_stereo_cc_space_lf.txt) || exit 1
@@ -47,4 +48,13 @@ bad=$(tail -n +2 "$work/crlf/cad/entities.tsv" | paste - "$src" | awk -F'\t' '
 [[ -z "$bad" ]] || fail "$bad"
 log=$(iconv -f CP932 -t UTF-8 "$work/crlf/QMR_実行.log")
 grep -q "総点数 : $want"$'\r'"\?$" <<<"$log" || fail "the joined twin's log: $log"
-echo "bad input: warning at line 5001 with 5000 points, empty file refused, joined CR LF + blanks drew $want"
+# 4. An export with a scalar field after R G B (here Z, as CloudCompare's coordinate to SF
+# writes it): refused, saying how many numbers a line holds and what to remove.
+awk 'NR <= 100 { print $0, $3 }' "$src" >"$work/scalar.txt"
+"$here/harlowe-run.sh" --input "$work/scalar.txt" --filter txt --out "$work/scalar" --step 1 \
+  --timeout 120 && fail "an export with a scalar field exited 0"
+grep -q "理由 : 1行に 7 個の数値があります。読み込むのは X Y Z R G B の6つだけです。" \
+  "$work/scalar/messages.txt" || fail "the scalar field: $(cat "$work/scalar/messages.txt")"
+[[ ! -s "$work/scalar/cad/evaluated.log" ]] || fail "the CAD received: $(cat "$work/scalar/cad/evaluated.log")"
+echo "bad input: warning at line 5001 with 5000 points, empty file refused, joined CR LF + blanks" \
+  "drew $want, a scalar field refused"

@@ -44,6 +44,10 @@ TEST(ConversionMessage, NothingToDrawSaysWhyAndSendsNothing) {
   auto ptxLine = [](const std::string& text, LineProblem problem) {
     return ConversionResult::noPointLine(MakeBadLine(11, text, problem, LineFormat::PtxPoint));
   };
+  auto ptxHeader = [](std::int64_t n, const std::string& text, LineProblem problem) {
+    return ConversionResult::noPointLine(MakeBadLine(n, text, problem, LineFormat::PtxHeader),
+                                         NothingReason::PtxHeaderLine);
+  };
   auto with = [](NothingReason reason, const std::string& detail, std::int64_t count) {
     ConversionResult r = ConversionResult::nothing(reason);
     r.detail = detail;
@@ -101,11 +105,14 @@ TEST(ConversionMessage, NothingToDrawSaysWhyAndSendsNothing) {
       {with(NothingReason::PtxShortHeader, "", 9),
        "変換できませんでした。CADへは何も送りません。\n\nファイル : C:\\データ\\scan.txt\n"
        "PTX ファイルの先頭の見出し（10 行）がそろっていません。ファイルは 9 行しかありません。"},
-      {ConversionResult::noPointLine(
-           MakeBadLine(8, "-0.5 0.86", LineProblem::TooFewFields, LineFormat::PtxMatrix),
-           NothingReason::PtxMatrixLine),
+      {ptxHeader(8, "-0.5 0.86", LineProblem::NotANumber),
        "変換できませんでした。CADへは何も送りません。\n\nファイル : C:\\データ\\scan.txt\n"
        "PTX ファイルの 8 行目（変換行列の 2 行目）に3つの数値がありません。\n8 行目 : -0.5 0.86"},
+      {ptxHeader(7, "1\t0\t0\t0", LineProblem::NotANumber),
+       "PTX ファイルの 7 行目（変換行列の 1 行目）の数値が、空白ではなくタブで区切られています。\n"
+       "7 行目 : 1 0 0 0\nPTX の 7～10 行目には変換行列を1行に4つの数値で、空白で区切って"},
+      {ptxHeader(3, "0 0 0 0 0 0", LineProblem::TooLong),
+       "PTX ファイルの 3 行目（先頭 10 行の見出し）が長すぎます（1 MB を超えています）。"},
       {ptxLine("160", LineProblem::TooFewFields),
        "2つ目のスキャンの始まり（列数の行）のようです。"},
       {ptxLine("1.5 2.5 3.5 0.25", LineProblem::TooFewFields),
@@ -113,6 +120,17 @@ TEST(ConversionMessage, NothingToDrawSaysWhyAndSendsNothing) {
       {ptxLine("", LineProblem::TooFewFields), "空の行です。各行には x y z 強度 R G B"},
       {ptxLine("1 2 3 0.5 4 5", LineProblem::TooFewFields),
        "数値が足りません（6 個）。各行には x y z 強度 R G B"},
+      {ptxLine("1\t2\t3\t0.5\t4\t5\t6", LineProblem::TooFewFields),
+       "数値が空白ではなくタブで区切られています。各行には x y z 強度 R G B"},
+      // A scalar field or normals after R G B, counted on the whole line.
+      {line("1.5 2 3 10 20 30 3.25", LineProblem::BadColour),
+       "理由 : 1行に 7 個の数値があります。読み込むのは X Y Z R G B の6つだけです。"},
+      {line("-35100.627800000000 120010.250000000000 45.125000000000 10 20 30 0.000000000000 "
+            "0.577350000000 0.577350000000 0.577350000000",
+            LineProblem::BadColour),
+       "理由 : 1行に 10 個の数値があります。"},
+      {line("1 2 3 0.5 0.5 0.5 3", LineProblem::BadColour),
+       "理由 : 色（R G B）に 0～255 の数値でない値があります。1行に 7 個の数値があります。"},
   };
   test::Cp932CodePage cp;
   for (const Case& c : cases) {
@@ -131,16 +149,30 @@ TEST(ConversionMessage, NothingToDrawSaysWhyAndSendsNothing) {
   }
 }
 
-TEST(ConversionMessage, FileEndingBeforeTheHeaderCountWarnsWithBothCounts) {
+// A file whose points are not those its header counts is drawn as it is, after a warning.
+TEST(ConversionMessage, PointsOtherThanTheHeaderCountsWarnWithBothCounts) {
+  const struct Case {
+    ConversionResult result;
+    std::string text;
+  } cases[] = {
+      {ConversionResult::fewerThanHeader(10000, 19404),
+       "ファイルの頂点の数がヘッダーの頂点数より少ないため、ファイルの終わりで読み込みを終えま"
+       "した。\nヘッダーの頂点数 : 19404\nファイルにある頂点 : 10000\nファイルにある 10000 "
+       "点を描画します。ファイルが途中で切れていないか確かめてください。\n\n"
+       "ファイル : C:\\データ\\scan.txt"},
+      {ConversionResult::gridDiffers(553, 600, 160, 120),
+       "PTX ファイルの点の行が、ヘッダーの列数 × 行数より少ないため、ファイルの終わりで読み込み"
+       "を終えました。\nヘッダーの列数 × 行数 : 160 × 120 = 19200\nファイルにある点の行 : 600\n"
+       "ファイルにある点の行をすべて読み込み、553 点を描画します。ファイルが途中で切れていないか"
+       "確かめてください。\n\nファイル : C:\\データ\\scan.txt"},
+  };
   test::Cp932CodePage cp;
-  const auto m = ConversionMessage(ConversionResult::fewerThanHeader(10000, 19404), kFile, cp);
-  ASSERT_TRUE(m);
-  EXPECT_EQ(m->icon, platform::MessageIcon::Warning);
-  EXPECT_EQ(m->text,
-            "ファイルの頂点の数がヘッダーの頂点数より少ないため、ファイルの終わりで読み込みを終えま"
-            "した。\nヘッダーの頂点数 : 19404\nファイルにある頂点 : 10000\nファイルにある 10000 "
-            "点を描画します。ファイルが途中で切れていないか確かめてください。\n\n"
-            "ファイル : C:\\データ\\scan.txt");
+  for (const Case& c : cases) {
+    const auto m = ConversionMessage(c.result, kFile, cp);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->icon, platform::MessageIcon::Warning);
+    EXPECT_EQ(m->text, c.text);
+  }
 }
 
 TEST(ShownLineStart, ControlCharactersAreVisibleAndLongLinesAreCut) {

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "import/converters/ptx_subsample.h"
 #include "import/ptx_input.h"
-#include "import/ptx_lines.h"
 #include "import/text_input.h"
 #include "tests/support/converter_fixture.h"
 
@@ -23,13 +23,13 @@ namespace fs = std::filesystem;
 using test::cp932;
 using test::pointRecord;
 
-// One scan: the ten header lines (identity rotation, the translation in line 10), then the
-// point lines.
+// One scan: the ten header lines (a grid of as many cells as points in one row, identity
+// rotation, the translation in line 10), then the point lines.
 std::string ptx(const std::vector<std::string>& points, const std::string& line10 = "0 0 0 1",
                 const std::string& end = "\r\n") {
   std::string text;
   for (const std::string& l :
-       {std::string("160"), std::string("120"), std::string("0 0 0"), std::string("1 0 0"),
+       {std::to_string(points.size()), std::string("1"), std::string("0 0 0"), std::string("1 0 0"),
         std::string("0 1 0"), std::string("0 0 1"), std::string("1 0 0 0"), std::string("0 1 0 0"),
         std::string("0 0 1 0"), line10})
     text += l + end;
@@ -200,41 +200,6 @@ TEST_F(PtxSubSampleTest, WorkFileDropsTheIntensityAndTheMissingPoints) {
   EXPECT_EQ(pre.matrix(3, 3), 1.0f);
 }
 
-// The pre-pass's line scanner: the line ends of the line reader with any end, and the blanks of
-// each line, whatever the buffer size cuts.
-TEST_F(PtxSubSampleTest, LineScannerFindsLineEndsAndBlanksAcrossRefills) {
-  const std::string longLine = std::string(40, 'x') + " " + std::string(30, 'y') + " 1 2 3 4 5 6";
-  const struct Case {
-    std::string bytes;
-    std::vector<std::string> lines;
-  } cases[] = {
-      {"", {}},
-      {"1 2 3 0.5 4 5 6\r\n0 0 0 0.5 0 0 0\r\n", {"1 2 3 0.5 4 5 6", "0 0 0 0.5 0 0 0"}},
-      {"a b\nc  d\re f g h i j k l\r\n\n\r\nlast line",
-       {"a b", "c  d", "e f g h i j k l", "", "", "last line"}},
-      {"12345678901234 567890123456789 0 1\r\r\n", {"12345678901234 567890123456789 0 1", ""}},
-      {longLine + "\r\n" + longLine, {longLine, longLine}},
-  };
-  for (const Case& c : cases) {
-    input(c.bytes);
-    for (std::size_t size : {1, 2, 3, 5, 16, 17, 31, 1 << 20}) {
-      PtxLineScanner scanner(size);
-      ASSERT_TRUE(scanner.open(inputPath()));
-      std::vector<std::string> lines;
-      std::string_view line;
-      std::size_t at[PtxLineScanner::kBlanks], expected[PtxLineScanner::kBlanks];
-      int blanks = 0;
-      while (scanner.next(line, at, blanks) == io::ReadResult::Line) {
-        lines.emplace_back(line);
-        const int want = BlankPositions(line, PtxLineScanner::kBlanks, expected);
-        ASSERT_EQ(blanks, want) << line << " buffer " << size;
-        for (int i = 0; i < want; ++i) ASSERT_EQ(at[i], expected[i]) << line << " buffer " << size;
-      }
-      EXPECT_EQ(lines, c.lines) << "buffer " << size;
-    }
-  }
-}
-
 // Working the fraction out only from the first line count that can draw gives the very redraws
 // of working it out at every line.
 TEST_F(PtxSubSampleTest, LineProgressDrawsWhereTheFractionOfEveryLineWould) {
@@ -273,6 +238,8 @@ TEST_F(PtxSubSampleTest, LfLineEndsDrawLikeCrLf) {
 // Files refused before anything is drawn: no script, no work file.
 TEST_F(PtxSubSampleTest, RefusedFiles) {
   const std::string full = ptx({"1 2 3 0.5 4 5 6"});
+  std::string longLine3 = full;
+  longLine3.replace(longLine3.find("0 0 0\r\n"), 5, std::string(2 << 20, '0'));
   struct Case {
     std::string bytes;
     int step;
@@ -283,8 +250,11 @@ TEST_F(PtxSubSampleTest, RefusedFiles) {
       {full, -3, NothingReason::StepBelowOne, 0},
       {"", 1, NothingReason::PtxShortHeader, 0},
       {full.substr(0, full.find("0 0 1 0")), 1, NothingReason::PtxShortHeader, 8},
-      {ptx({"1 2 3 0.5 4 5 6"}, "25 10"), 1, NothingReason::PtxMatrixLine, 10},
-      {ptx({}, "25 10 abc 1"), 1, NothingReason::PtxMatrixLine, 10},
+      {ptx({"1 2 3 0.5 4 5 6"}, "25 10"), 1, NothingReason::PtxHeaderLine, 10},
+      {ptx({}, "25 10 abc 1"), 1, NothingReason::PtxHeaderLine, 10},
+      {ptx({}, "25\t10\t0\t1"), 1, NothingReason::PtxHeaderLine, 10},
+      // A line beyond the line limit of every reader, wherever in the header.
+      {longLine3, 1, NothingReason::PtxHeaderLine, 3},
   };
   for (const Case& c : cases) {
     input(c.bytes);
@@ -295,7 +265,7 @@ TEST_F(PtxSubSampleTest, RefusedFiles) {
     if (c.reason == NothingReason::PtxShortHeader) {
       EXPECT_EQ(r.linesRead, c.count);
     }
-    if (c.reason == NothingReason::PtxMatrixLine) {
+    if (c.reason == NothingReason::PtxHeaderLine) {
       ASSERT_TRUE(r.badLine);
       EXPECT_EQ(r.badLine->number, c.count);
     }
@@ -315,6 +285,7 @@ TEST_F(PtxSubSampleTest, PointsThatEndEarly) {
     End end;
     std::int64_t drawn, line;
     std::string text;
+    std::optional<LineProblem> problem = {};
   } cases[] = {
       {{"1 2 3 0.5 4 5 6", "1 2 3 0.5", "1 2 3 0.5 4 5 6"},
        1,
@@ -336,6 +307,14 @@ TEST_F(PtxSubSampleTest, PointsThatEndEarly) {
        13,
        "1 x 3 0.5 4 5 6"},
       {{"0 0 0 0.5 0 0 0", "1 2 3 0.5 4 5 z"}, 1, End::NothingDrawn, 0, 12, "1 2 3 0.5 4 5 z"},
+      // Beyond the line limit of every reader: its head is kept, and memory stays constant.
+      {{"1 2 3 0.5 4 5 6", "1 2 3 0.5 4 5 " + std::string(2 << 20, '6'), "1 2 3 0.5 4 5 6"},
+       1,
+       End::StoppedEarly,
+       1,
+       12,
+       "1 2 3 0.5 4 5 " + std::string(kBadLineBytes - 14, '6'),
+       LineProblem::TooLong},
       {{"1 2 3 0.5 4 5 6", "1 2 3 0.5 4 5 6"}, 3, End::NothingDrawn, 0, 0, ""},
       {{"0 0 0 0.5 0 0 0"}, 1, End::NothingDrawn, 0, 0, ""},
   };
@@ -350,12 +329,42 @@ TEST_F(PtxSubSampleTest, PointsThatEndEarly) {
       EXPECT_EQ(r.badLine->number, c.line);
       EXPECT_EQ(r.badLine->start, c.text);
       EXPECT_EQ(r.badLine->format, LineFormat::PtxPoint);
+      if (c.problem) {
+        EXPECT_EQ(r.badLine->problem, *c.problem);
+      }
     } else {
       EXPECT_FALSE(r.badLine);
       EXPECT_EQ(r.reason,
                 c.step == 3 ? NothingReason::StepBeyondPoints : NothingReason::EmptyInput);
     }
     EXPECT_FALSE(fs::exists(data("scan.ptx.temp")));
+  }
+}
+
+// The point lines, missing points included, against the columns × rows of the header: a file
+// cut short or one with more lines is drawn as it is, and the result says so with both counts.
+TEST_F(PtxSubSampleTest, PointLinesAgainstTheHeaderGrid) {
+  std::vector<std::string> points;
+  for (int i = 1; i <= 600; ++i)
+    points.push_back(i % 2 ? "0 0 0 0.5 0 0 0" : std::to_string(i) + " 0 0 0.5 0 0 1");
+  struct Case {
+    std::string columns, rows;
+    End end;
+  } cases[] = {{"160", "120", End::GridDiffers},
+               {"10", "10", End::GridDiffers},
+               {" 600\t", "1", End::Finished},
+               {"no count", "120", End::Finished}};
+  for (const Case& c : cases) {
+    std::string text = ptx(points);
+    text.replace(0, text.find("0 0 0\r\n"), c.columns + "\r\n" + c.rows + "\r\n");
+    input(text);
+    const ConversionResult r = convert();
+    EXPECT_EQ(r.end, c.end) << c.columns;
+    EXPECT_EQ(r.pointsDrawn, 300) << c.columns;
+    if (c.end == End::GridDiffers) {
+      EXPECT_EQ(r.linesRead, 600);
+      EXPECT_EQ(r.columns * 1000 + r.rows, std::stoll(c.columns) * 1000 + std::stoll(c.rows));
+    }
   }
 }
 

@@ -135,9 +135,9 @@ ConversionResult ConvertPtxSubSample(RunSettings& s, Platform& p) {
   const PtxPrePass pre = CopyPtxPoints(input, work, {p.progress, p.ui, lastDrawn});
   if (pre.status == CopyStatus::InputFailed) return abandon(NothingReason::CannotRead, input);
   if (pre.status == CopyStatus::OutputFailed) return abandon(NothingReason::CannotWrite, work);
-  if (pre.matrixLine) {
-    ConversionResult refused = abandon(NothingReason::PtxMatrixLine, {});
-    refused.badLine = pre.matrixLine;
+  if (pre.headerLine) {
+    ConversionResult refused = abandon(NothingReason::PtxHeaderLine, {});
+    refused.badLine = pre.headerLine;
     return refused;
   }
   if (pre.headerLines < kPtxHeaderLines) {
@@ -181,6 +181,13 @@ ConversionResult ConvertPtxSubSample(RunSettings& s, Platform& p) {
   if (result.end == ConversionResult::End::NothingDrawn && !stoppedAt && source.linesRead() > 0) {
     result.reason = NothingReason::StepBeyondPoints;
     result.linesRead = source.linesRead();
+  }
+  // Every line was read, but the file does not hold the cells its header counts: cut short, or
+  // more than one scan under one header.
+  if (result.end == ConversionResult::End::Finished && pre.grid &&
+      pre.pointLines != pre.grid->columns * pre.grid->rows) {
+    result = ConversionResult::gridDiffers(result.pointsDrawn, pre.pointLines, pre.grid->columns,
+                                           pre.grid->rows);
   }
   return result;
 }

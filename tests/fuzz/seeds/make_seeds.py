@@ -117,6 +117,12 @@ def ptx_cuts(samples):
                                   points[17][:7],
         "mug_rz30_header_cut.ptx": b"\r\n".join([b"160", b"120"] + header[:5]) + b"\r\n",
         "mug_rz30_lf.ptx": scan.replace(b"\r\n", b"\n"),
+        # More point lines than the header's columns × rows, and values separated by TABs (the
+        # header's too, or the points' only).
+        "mug_rz30_4x5_header.ptx": b"\r\n".join([b"4", b"5"] + header + points) + b"\r\n",
+        "mug_rz30_tabs.ptx": scan.replace(b" ", b"\t"),
+        "mug_rz30_point_tabs.ptx": b"\r\n".join([b"8", b"5"] + header +
+                                                 [p.replace(b" ", b"\t") for p in points]) + b"\r\n",
         # Registered at survey coordinates: the translation of a georeferenced scan.
         "mug_rz30_8x5_site.ptx": b"\r\n".join([b"8", b"5"] + header[:7] + [b"35000.125 -120000.5 45.6 1"] +
                                                points) + b"\r\n",
