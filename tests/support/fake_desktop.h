@@ -6,6 +6,7 @@
 // retried against a time limit end.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,15 +46,16 @@ class FakeDesktop : public platform::Desktop {
   std::vector<platform::ProcessEntry> processes;
   std::vector<platform::ThreadEntry> threads;
   std::map<platform::WindowHandle, Window> windows;
-  std::vector<platform::WindowHandle> windowOrder;  // enumeration order
-  std::map<std::string, std::string> profile;       // "section/key" -> value bytes
-  std::vector<std::string> profileFiles;            // file names asked for
-  bool minimiseWorks = true;                        // CloseWindow leaves the window iconic
-  int overstateTextLength = 0;                      // added to GetWindowTextLengthA
-  // As on Windows: SetClipboardText fails while the clipboard has no owner (emptied after an
-  // OpenClipboard(0)). Off by default, as under Wine.
-  bool ownerlessTextRefused = false;
+  std::vector<platform::WindowHandle> windowOrder;    // enumeration order
+  std::map<std::string, std::string> profile;         // "section/key" -> value bytes
+  std::vector<std::string> profileFiles;              // file names asked for
+  bool minimiseWorks = true;                          // CloseWindow leaves the window iconic
+  int overstateTextLength = 0;                        // added to GetWindowTextLengthA
   platform::WindowHandle clipboardOwnerWindow = 900;  // what ClipboardOwnerWindow hands out
+  // The reader of the pastes: how long after a Ctrl+V it asks for the announced text, one value
+  // per text in turn, the last one for all further texts; -1: it never asks. Its request is
+  // served at the next pump turn (serveReader), logged as "WM_RENDERFORMAT 1".
+  std::vector<std::int64_t> readDelays = {0};
 
   // --- state ---
   platform::Rect screen{0, 0, 1920, 1080};
@@ -64,7 +66,11 @@ class FakeDesktop : public platform::Desktop {
   platform::WindowHandle clipboardOpenedBy = 0;  // the owner passed to the open OpenClipboard
   platform::WindowHandle clipboardOwner = 0;     // set by EmptyClipboard
   std::string clipboard;                         // ANSI bytes now on it
-  std::vector<std::string> clipboardTexts;       // every text set, in order
+  bool textAnnounced = false;                    // CF_TEXT announced, not yet handed over
+  std::size_t textsAnnounced = 0;                // announcements so far (see readDelays)
+  std::string offeredText;                       // what the owner window hands over
+  bool offerRead = false;
+  std::vector<std::string> clipboardTexts;  // every text handed to the reader, in order
   std::vector<platform::KeyboardInput> inputs;
   std::uint64_t now = 100000;
   int openSnapshots = 0;
@@ -73,6 +79,9 @@ class FakeDesktop : public platform::Desktop {
   std::vector<std::string> actions() const;
   // The durations of every Sleep, in order.
   std::vector<std::uint32_t> sleeps() const;
+  // A pump turn of the delivering thread (wire it to FakeUi::onPump): a request of the reader
+  // that is due is served.
+  void serveReader();
 
   // --- platform::Desktop ---
   std::uint32_t GetPrivateProfileStringA(std::string_view section, std::string_view key,
@@ -113,9 +122,12 @@ class FakeDesktop : public platform::Desktop {
   std::uint32_t MapVirtualKeyA(std::uint32_t code, std::uint32_t mapType) override;
   bool OpenClipboard(platform::WindowHandle owner) override;
   bool EmptyClipboard() override;
-  bool SetClipboardText(std::string_view ansiBytes) override;
+  // Refused, as on Windows, while the clipboard has no owner window.
+  bool SetClipboardData(std::uint32_t format, std::nullptr_t data) override;
   bool CloseClipboard() override;
   platform::WindowHandle ClipboardOwnerWindow() override;
+  void OfferClipboardText(std::string_view ansiBytes) override;
+  bool ClipboardTextRead() override;
   void Sleep(std::uint32_t milliseconds) override;
   std::uint64_t GetTickCount64() override { return now; }
 
@@ -140,6 +152,8 @@ class FakeDesktop : public platform::Desktop {
   };
   std::map<platform::Handle, Snapshot> snapshots_;
   platform::Handle nextSnapshot_ = 0x500;
+  bool controlDown_ = false;
+  std::optional<std::uint64_t> pastedAt_;  // the Ctrl+V for the announced text
 };
 
 }  // namespace harlowe::test

@@ -60,9 +60,11 @@ Lines expectedDelivery(int d, const std::string& rect, const std::string& cursor
                    "CloseClipboard",
                    "pump",
                    wait(7),
-                   "OpenClipboard 0",
+                   "ClipboardOwnerWindow",
+                   "OpenClipboard 900",
                    "EmptyClipboard",
-                   "SetClipboardText " + std::to_string(bytes),
+                   "OfferClipboardText " + std::to_string(bytes),
+                   "SetClipboardData 1 null",
                    "CloseClipboard",
                    "pump",
                    wait(7),
@@ -79,7 +81,10 @@ Lines expectedDelivery(int d, const std::string& rect, const std::string& cursor
                    wait(5),
                    "MapVirtualKeyA 17 0",
                    key(17, 29, true),
-                   wait(5)};
+                   wait(5),
+                   "pump",
+                   "WM_RENDERFORMAT 1",
+                   "ClipboardTextRead"};
     l.insert(l.end(), paste.begin(), paste.end());
   }
   Lines end = {"OpenClipboard 0",
@@ -104,6 +109,7 @@ class CadlinkDelivery : public ::testing::Test {
     desktop.profile["Main/TextCaption"] = "Text";
     settings.DelayUnit = 5;
     settings.CadCommand = kLoadCommand;
+    ui.onPump = [&] { desktop.serveReader(); };
   }
   void addCad(platform::Rect commandRect = {100, 200, 301, 251}) {
     desktop.addProcess(10, "cad.exe");
@@ -307,29 +313,82 @@ TEST_F(CadlinkDelivery, AClipboardHeldElsewhereIsWaitedForBrieflyThenReported) {
   EXPECT_EQ(desktop.clip, desktop.screen);
 }
 
-TEST_F(CadlinkDelivery, AnOwnerlessTextRefusedIsSetAgainWithAWindowOfOurs) {
+TEST_F(CadlinkDelivery, EachTextWaitsForTheCadToReadItAndTheDelaysStay) {
   addCad();
-  desktop.ownerlessTextRefused = true;
+  desktop.readDelays = {3000};  // a CAD busy drawing
   run();
-  // Each text: the ownerless try, then the same steps with our window owning the clipboard.
-  Lines expected = expectedDelivery(5, "100 200 301 251", "200 225");
-  for (auto it = expected.begin(); it != expected.end(); ++it) {
-    if (it->rfind("SetClipboardText ", 0) != 0) continue;
-    const std::string set = *it;
-    it = expected.insert(it + 2, {"ClipboardOwnerWindow", "OpenClipboard 900", "EmptyClipboard",
-                                  set, "CloseClipboard"});
-    it += 4;
-  }
-  EXPECT_EQ(desktop.actions(), expected);
   const Lines texts = {kEchoOffAnsi, kPromptAnsi, kLoadCommand};
   EXPECT_EQ(desktop.clipboardTexts, texts);
-  EXPECT_EQ(desktop.clipboard, "");
   EXPECT_TRUE(ui.messages.empty());
+  EXPECT_FALSE(desktop.windows[1000].topmost);
+  EXPECT_EQ(desktop.clip, desktop.screen);
+  // No text replaces the one before it until that one was read.
+  Lines order;
+  for (const std::string& l : desktop.actions()) {
+    if (l == "WM_RENDERFORMAT 1" || l.rfind("OfferClipboardText", 0) == 0)
+      order.push_back(l.substr(0, 4));
+  }
+  EXPECT_EQ(order, Lines({"Offe", "WM_R", "Offe", "WM_R", "Offe", "WM_R"}));
+  std::vector<std::uint32_t> pauses = desktop.sleeps();
+  pauses.erase(std::remove(pauses.begin(), pauses.end(), kReadPollMs), pauses.end());
+  EXPECT_EQ(pauses, (std::vector<std::uint32_t>{25, 25, 25, 35, 35, 25, 25, 25, 25, 35, 35,
+                                                25, 25, 25, 25, 35, 35, 25, 25, 25, 25, 35}));
+}
+
+TEST_F(CadlinkDelivery, ATextNeverReadStopsAfterTheLimitWithTheClipboardEmptied) {
+  const std::string notRead = message(
+      "30 秒待ってもCADがコマンドを受け取らなかったため、コマンドの送信を中止しました。"
+      "コマンドがCADに届いていない可能性があります。");
+  addCad();
+  for (const auto& [delays, read] : std::vector<std::pair<std::vector<std::int64_t>, Lines>>{
+           {{-1}, {}}, {{0, 0, -1}, {kEchoOffAnsi, kPromptAnsi}}}) {
+    log.clear();
+    ui.messages.clear();
+    desktop.clipboardTexts.clear();
+    desktop.clip = {10, 20, 800, 600};
+    desktop.readDelays = delays;
+    desktop.textsAnnounced = 0;
+    const std::uint64_t start = desktop.now;
+    run();
+    EXPECT_GE(desktop.now - start, kReadLimitMs);
+    EXPECT_LT(desktop.now - start, kReadLimitMs + 2000);
+    EXPECT_EQ(desktop.clipboardTexts, read);
+    // The text goes off the clipboard, the pointer and the CAD are given back, then the message.
+    const Lines a = desktop.actions();
+    ASSERT_GE(a.size(), 10u);
+    EXPECT_EQ(Lines(a.end() - 10, a.end()),
+              Lines({"Sleep 10", "pump", "ClipboardTextRead", "OpenClipboard 0", "EmptyClipboard",
+                     "CloseClipboard", "ClipCursor 10 20 800 600",
+                     "SetWindowPos 1000 -2 0 0 0 0 67", "pump", "message:" + notRead}))
+        << delays.size();
+    EXPECT_FALSE(desktop.textAnnounced);
+    EXPECT_FALSE(desktop.windows[1000].topmost);
+  }
+}
+
+TEST_F(CadlinkDelivery, AfterTheCommandWasReadAFailedRestoreIsNoReasonToLoadAgain) {
+  addCad();
+  const std::string sent = "コマンドはCADに送信しました。ただし、";
+  for (const auto& [fails, said] : std::vector<std::pair<Lines, std::string>>{
+           {{"ClipCursor"}, "マウスポインターの移動範囲の制限"},
+           {{"SetWindowPos"}, "CADの画面の最前面表示"},
+           {{"ClipCursor", "SetWindowPos"},
+            "マウスポインターの移動範囲の制限とCADの画面の最前面表示"}}) {
+    log.clear();
+    ui.messages.clear();
+    desktop.clipboardTexts.clear();
+    for (const std::string& call : fails) desktop.fail(call, -1, 1);  // all but the first
+    run();
+    EXPECT_EQ(desktop.clipboardTexts.size(), 3u);
+    ASSERT_EQ(ui.messages.size(), 1u) << said;
+    EXPECT_EQ(ui.messages[0].text, sent + said + "を解除できませんでした。");
+    EXPECT_EQ(ui.messages[0].icon, platform::MessageIcon::Warning);
+    for (const std::string& call : fails) desktop.fail(call, 0);
+  }
 }
 
 TEST_F(CadlinkDelivery, NoWindowToOwnTheClipboardStopsBeforeTheFirstPaste) {
   addCad();
-  desktop.ownerlessTextRefused = true;
   desktop.clipboardOwnerWindow = 0;
   run();
   EXPECT_FALSE(logged("OpenClipboard 900"));
