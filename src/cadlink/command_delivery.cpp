@@ -105,9 +105,9 @@ void CommandDelivery::deliver(WindowHandle target, WindowHandle commandWnd,
     paste(kWaitNoticeText, cx, cy);
     paste(command, cx, cy);
   } catch (const Stopped& stopped) {
-    // A text the CAD has not read yet goes off the clipboard: a paste that the CAD gets to later
-    // finds nothing, and the command is not loaded once more after the user has typed it.
-    if (stopped.reason == Stop::NotRead) completes([&] { clearClipboard(); });
+    // A text still announced goes off the clipboard: a paste that the CAD gets to later finds
+    // nothing, and the command is not loaded once more after the user has typed it.
+    if (textAnnounced_) completes([&] { clearClipboard(); });
     restoreCursorAndTopmost(target);
     return tell(stopped.reason == Stop::NotRead     ? notReadMessage()
                 : stopped.reason == Stop::Clipboard ? kClipboardBusy
@@ -191,6 +191,7 @@ void CommandDelivery::clearClipboard() {
   openClipboard(0);
   desktop_.EmptyClipboard();
   desktop_.CloseClipboard();
+  textAnnounced_ = false;
 }
 
 void CommandDelivery::offerOnClipboard(std::string_view utf8Text) {
@@ -201,10 +202,10 @@ void CommandDelivery::offerOnClipboard(std::string_view utf8Text) {
   openClipboard(owner);
   desktop_.EmptyClipboard();
   desktop_.OfferClipboardText(codePage_.toAnsi(utf8Text));
-  const bool announced = desktop_.SetClipboardData(platform::kCfText, nullptr);
+  textAnnounced_ = desktop_.SetClipboardData(platform::kCfText, nullptr);
   desktop_.CloseClipboard();
   // Pasting without the text would deliver nothing, or an older text.
-  if (!announced) throw Stopped{Stop::Clipboard};
+  if (!textAnnounced_) throw Stopped{Stop::Clipboard};
 }
 
 void CommandDelivery::awaitRead() {

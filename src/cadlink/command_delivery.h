@@ -82,6 +82,7 @@ class CommandDelivery final : public harlowe::CadLink {
   std::int16_t delayUnit_ = 0;
   platform::Rect savedClipRect_;
   bool haveSavedClip_ = false;
+  bool textAnnounced_ = false;  // a text of ours is on the clipboard
 };
 
 }  // namespace harlowe::cadlink

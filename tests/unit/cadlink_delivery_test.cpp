@@ -279,7 +279,7 @@ TEST_F(CadlinkDelivery, ARaiseThatNeverSucceedsStopsBeforeTouchingThePointer) {
   EXPECT_EQ(ui.messages.size(), 1u);
 }
 
-TEST_F(CadlinkDelivery, AKeyboardThatStopsTakingInputLeavesNoKeyHeld) {
+TEST_F(CadlinkDelivery, AKeyboardThatStopsTakingInputLeavesNoKeyHeldNorTextOffered) {
   addCad();
   desktop.fail("SendInput", -1, 1);  // Ctrl goes down, then nothing is taken
   run();
@@ -287,8 +287,9 @@ TEST_F(CadlinkDelivery, AKeyboardThatStopsTakingInputLeavesNoKeyHeld) {
   const auto lastVPress = std::find(a.rbegin(), a.rend(), key(86, 47, false)).base();
   EXPECT_EQ(
       Lines(lastVPress, a.end()),
-      Lines({"MapVirtualKeyA 17 0", key(17, 29, true), "ClipCursor 0 0 1920 1080",
-             "SetWindowPos 1000 -2 0 0 0 0 67", "pump",
+      Lines({"MapVirtualKeyA 17 0", key(17, 29, true), "OpenClipboard 0", "EmptyClipboard",
+             "CloseClipboard", "ClipCursor 0 0 1920 1080", "SetWindowPos 1000 -2 0 0 0 0 67",
+             "pump",
              "message:" + message("CADの画面を操作できないため、コマンドの送信を中止しました。")}));
 }
 
