@@ -61,9 +61,7 @@ Settings ReadSettings(const std::filesystem::path& iniFile) {
   s.secureLoad = ReadInt(iniFile, L"SecureLoad", 0) != 0;
   s.trustedPaths = ReadValue(iniFile, L"TrustedPaths", L"");
 
-  const std::wstring pasteDelay = ReadValue(iniFile, L"PasteDelay", L"0");
-  s.pasteDelayMs =
-      _wcsicmp(pasteDelay.c_str(), L"never") == 0 ? -1 : std::max(0, _wtoi(pasteDelay.c_str()));
+  s.pasteDelayMs = std::max(0, ReadInt(iniFile, L"PasteDelay", 0));
 
   std::wstring answer = ReadValue(iniFile, L"GetPointAnswer", L"continue");
   s.continueAtPause = _wcsicmp(answer.c_str(), L"cancel") != 0;

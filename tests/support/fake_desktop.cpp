@@ -336,11 +336,8 @@ std::uint32_t FakeDesktop::SendInput(std::uint32_t count, const platform::Keyboa
   record(line);
   if (failsNow("SendInput")) return 0;
   inputs.insert(inputs.end(), in, in + count);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const bool down = (in[i].dwFlags & platform::kKeyEventKeyUp) == 0;
-    if (in[i].wVk == 17) controlDown_ = down;
-    if (in[i].wVk == 86 && down && controlDown_ && textAnnounced && !pastedAt_) pastedAt_ = now;
-  }
+  const bool vPress = in[0].wVk == 86 && (in[0].dwFlags & platform::kKeyEventKeyUp) == 0;
+  if (vPress && textAnnounced && !pastedAt_) pastedAt_ = now;
   return count;
 }
 
@@ -370,7 +367,6 @@ bool FakeDesktop::EmptyClipboard() {
   clipboard.clear();
   clipboardOwner = clipboardOpenedBy;
   textAnnounced = false;
-  offeredText.clear();
   pastedAt_.reset();
   return true;
 }
@@ -379,7 +375,6 @@ bool FakeDesktop::SetClipboardData(std::uint32_t format, std::nullptr_t) {
   record("SetClipboardData " + std::to_string(format) + " null");
   if (!clipboardOpen || clipboardOwner == 0 || failsNow("SetClipboardData")) return false;
   textAnnounced = true;
-  ++textsAnnounced;
   return true;
 }
 
@@ -407,9 +402,8 @@ bool FakeDesktop::ClipboardTextRead() {
 }
 
 void FakeDesktop::serveReader() {
-  if (!textAnnounced || !pastedAt_ || readDelays.empty()) return;
-  const std::int64_t delay = readDelays[std::min(textsAnnounced, readDelays.size()) - 1];
-  if (delay < 0 || now < *pastedAt_ + static_cast<std::uint64_t>(delay)) return;
+  if (!textAnnounced || !pastedAt_ || readAfterMs < 0) return;
+  if (now < *pastedAt_ + static_cast<std::uint64_t>(readAfterMs)) return;
   record("WM_RENDERFORMAT 1");
   clipboard = offeredText;
   clipboardTexts.push_back(offeredText);

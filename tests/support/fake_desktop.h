@@ -46,16 +46,15 @@ class FakeDesktop : public platform::Desktop {
   std::vector<platform::ProcessEntry> processes;
   std::vector<platform::ThreadEntry> threads;
   std::map<platform::WindowHandle, Window> windows;
-  std::vector<platform::WindowHandle> windowOrder;    // enumeration order
-  std::map<std::string, std::string> profile;         // "section/key" -> value bytes
-  std::vector<std::string> profileFiles;              // file names asked for
-  bool minimiseWorks = true;                          // CloseWindow leaves the window iconic
-  int overstateTextLength = 0;                        // added to GetWindowTextLengthA
+  std::vector<platform::WindowHandle> windowOrder;  // enumeration order
+  std::map<std::string, std::string> profile;       // "section/key" -> value bytes
+  std::vector<std::string> profileFiles;            // file names asked for
+  bool minimiseWorks = true;                        // CloseWindow leaves the window iconic
+  int overstateTextLength = 0;                      // added to GetWindowTextLengthA
+  // The reader of the pastes asks for an announced text this long after its Ctrl+V (-1: never);
+  // the request is served at the next pump turn (serveReader) as "WM_RENDERFORMAT 1".
+  std::int64_t readAfterMs = 0;
   platform::WindowHandle clipboardOwnerWindow = 900;  // what ClipboardOwnerWindow hands out
-  // The reader of the pastes: how long after a Ctrl+V it asks for the announced text, one value
-  // per text in turn, the last one for all further texts; -1: it never asks. Its request is
-  // served at the next pump turn (serveReader), logged as "WM_RENDERFORMAT 1".
-  std::vector<std::int64_t> readDelays = {0};
 
   // --- state ---
   platform::Rect screen{0, 0, 1920, 1080};
@@ -66,11 +65,10 @@ class FakeDesktop : public platform::Desktop {
   platform::WindowHandle clipboardOpenedBy = 0;  // the owner passed to the open OpenClipboard
   platform::WindowHandle clipboardOwner = 0;     // set by EmptyClipboard
   std::string clipboard;                         // ANSI bytes now on it
-  bool textAnnounced = false;                    // CF_TEXT announced, not yet handed over
-  std::size_t textsAnnounced = 0;                // announcements so far (see readDelays)
-  std::string offeredText;                       // what the owner window hands over
+  bool textAnnounced = false;                    // by SetClipboardData, until it is read
+  std::string offeredText;
   bool offerRead = false;
-  std::vector<std::string> clipboardTexts;  // every text handed to the reader, in order
+  std::vector<std::string> clipboardTexts;  // every text the reader got, in order
   std::vector<platform::KeyboardInput> inputs;
   std::uint64_t now = 100000;
   int openSnapshots = 0;
@@ -79,8 +77,7 @@ class FakeDesktop : public platform::Desktop {
   std::vector<std::string> actions() const;
   // The durations of every Sleep, in order.
   std::vector<std::uint32_t> sleeps() const;
-  // A pump turn of the delivering thread (wire it to FakeUi::onPump): a request of the reader
-  // that is due is served.
+  // A pump turn of the delivering thread (FakeUi::onPump): serves the reader's request when due.
   void serveReader();
 
   // --- platform::Desktop ---
@@ -152,7 +149,6 @@ class FakeDesktop : public platform::Desktop {
   };
   std::map<platform::Handle, Snapshot> snapshots_;
   platform::Handle nextSnapshot_ = 0x500;
-  bool controlDown_ = false;
   std::optional<std::uint64_t> pastedAt_;  // the Ctrl+V for the announced text
 };
 

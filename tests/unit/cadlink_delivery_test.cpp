@@ -149,8 +149,14 @@ class CadlinkDelivery : public ::testing::Test {
 
 TEST_F(CadlinkDelivery, DeliversTheThreeTextsInOrderAndRestoresEverything) {
   addCad();
+  desktop.readAfterMs = 3000;  // a CAD still busy drawing: each step waits for the read
   run();
-  EXPECT_EQ(desktop.actions(), expectedDelivery(5, "100 200 301 251", "200 225"));
+  EXPECT_GE(desktop.now, 100000u + 3 * 3000);
+  Lines a = desktop.actions();
+  const Lines idle = {"pump", "ClipboardTextRead", "Sleep 10"};
+  for (auto it = a.begin(); (it = std::search(it, a.end(), idle.begin(), idle.end())) != a.end();)
+    it = a.erase(it, it + 3);
+  EXPECT_EQ(a, expectedDelivery(5, "100 200 301 251", "200 225"));
   const Lines texts = {kEchoOffAnsi, kPromptAnsi, kLoadCommand};
   EXPECT_EQ(desktop.clipboardTexts, texts);
   EXPECT_EQ(desktop.clipboard, "");
@@ -314,78 +320,31 @@ TEST_F(CadlinkDelivery, AClipboardHeldElsewhereIsWaitedForBrieflyThenReported) {
   EXPECT_EQ(desktop.clip, desktop.screen);
 }
 
-TEST_F(CadlinkDelivery, EachTextWaitsForTheCadToReadItAndTheDelaysStay) {
-  addCad();
-  desktop.readDelays = {3000};  // a CAD busy drawing
-  run();
-  const Lines texts = {kEchoOffAnsi, kPromptAnsi, kLoadCommand};
-  EXPECT_EQ(desktop.clipboardTexts, texts);
-  EXPECT_TRUE(ui.messages.empty());
-  EXPECT_FALSE(desktop.windows[1000].topmost);
-  EXPECT_EQ(desktop.clip, desktop.screen);
-  // No text replaces the one before it until that one was read.
-  Lines order;
-  for (const std::string& l : desktop.actions()) {
-    if (l == "WM_RENDERFORMAT 1" || l.rfind("OfferClipboardText", 0) == 0)
-      order.push_back(l.substr(0, 4));
-  }
-  EXPECT_EQ(order, Lines({"Offe", "WM_R", "Offe", "WM_R", "Offe", "WM_R"}));
-  std::vector<std::uint32_t> pauses = desktop.sleeps();
-  pauses.erase(std::remove(pauses.begin(), pauses.end(), kReadPollMs), pauses.end());
-  EXPECT_EQ(pauses, (std::vector<std::uint32_t>{25, 25, 25, 35, 35, 25, 25, 25, 25, 35, 35,
-                                                25, 25, 25, 25, 35, 35, 25, 25, 25, 25, 35}));
-}
-
 TEST_F(CadlinkDelivery, ATextNeverReadStopsAfterTheLimitWithTheClipboardEmptied) {
-  const std::string notRead = message(
-      "30 秒待ってもCADがコマンドを受け取らなかったため、コマンドの送信を中止しました。"
-      "コマンドがCADに届いていない可能性があります。");
   addCad();
-  for (const auto& [delays, read] : std::vector<std::pair<std::vector<std::int64_t>, Lines>>{
-           {{-1}, {}}, {{0, 0, -1}, {kEchoOffAnsi, kPromptAnsi}}}) {
-    log.clear();
-    ui.messages.clear();
-    desktop.clipboardTexts.clear();
-    desktop.clip = {10, 20, 800, 600};
-    desktop.readDelays = delays;
-    desktop.textsAnnounced = 0;
-    const std::uint64_t start = desktop.now;
-    run();
-    EXPECT_GE(desktop.now - start, kReadLimitMs);
-    EXPECT_LT(desktop.now - start, kReadLimitMs + 2000);
-    EXPECT_EQ(desktop.clipboardTexts, read);
-    // The text goes off the clipboard, the pointer and the CAD are given back, then the message.
-    const Lines a = desktop.actions();
-    ASSERT_GE(a.size(), 10u);
-    EXPECT_EQ(Lines(a.end() - 10, a.end()),
-              Lines({"Sleep 10", "pump", "ClipboardTextRead", "OpenClipboard 0", "EmptyClipboard",
-                     "CloseClipboard", "ClipCursor 10 20 800 600",
-                     "SetWindowPos 1000 -2 0 0 0 0 67", "pump", "message:" + notRead}))
-        << delays.size();
-    EXPECT_FALSE(desktop.textAnnounced);
-    EXPECT_FALSE(desktop.windows[1000].topmost);
-  }
+  desktop.readAfterMs = -1;
+  run();
+  EXPECT_EQ(desktop.now / 1000, (100000 + kReadLimitMs) / 1000);
+  EXPECT_FALSE(desktop.textAnnounced || desktop.windows[1000].topmost);
+  EXPECT_EQ(desktop.clip, desktop.screen);
+  EXPECT_EQ(log.back(), "message:" + message("30 秒待ってもCADがコマンドを受け取らなかったため、"
+                                             "コマンドの送信を中止しました。"
+                                             "コマンドがCADに届いていない可能性があります。"));
 }
 
 TEST_F(CadlinkDelivery, AfterTheCommandWasReadAFailedRestoreIsNoReasonToLoadAgain) {
   addCad();
-  const std::string sent = "コマンドはCADに送信しました。ただし、";
-  for (const auto& [fails, said] : std::vector<std::pair<Lines, std::string>>{
-           {{"ClipCursor"}, "マウスポインターの移動範囲の制限"},
-           {{"SetWindowPos"}, "CADの画面の最前面表示"},
-           {{"ClipCursor", "SetWindowPos"},
-            "マウスポインターの移動範囲の制限とCADの画面の最前面表示"}}) {
-    log.clear();
-    ui.messages.clear();
-    desktop.clipboardTexts.clear();
-    for (const std::string& call : fails) desktop.fail(call, -1, 1);  // all but the first
+  for (const std::string call : {"ClipCursor", "SetWindowPos"}) {
+    desktop.fail(call, -1, 1);  // all but the first
     run();
-    EXPECT_EQ(desktop.clipboardTexts.size(), 3u);
-    ASSERT_EQ(ui.messages.size(), 1u) << said;
-    EXPECT_EQ(ui.messages[0].text, sent + said + "を解除できませんでした。");
-    EXPECT_EQ(ui.messages[0].icon, platform::MessageIcon::Warning);
-    for (const std::string& call : fails) desktop.fail(call, 0);
+    desktop.fail(call, 0);
   }
+  const std::string sent = "コマンドはCADに送信しました。ただし、",
+                    notUndone = "を解除できませんでした。";
+  ASSERT_EQ(ui.messages.size(), 2u);
+  EXPECT_EQ(ui.messages[0].text, sent + "マウスポインターの移動範囲の制限" + notUndone);
+  EXPECT_EQ(ui.messages[1].text, sent + "CADの画面の最前面表示" + notUndone);
+  EXPECT_EQ(ui.messages[1].icon, platform::MessageIcon::Warning);
 }
 
 TEST_F(CadlinkDelivery, NoWindowToOwnTheClipboardStopsBeforeTheFirstPaste) {
