@@ -19,6 +19,17 @@ constexpr const char* kCommandLineCovered =
 constexpr const char* kClipboardBusy =
     "クリップボードを使用できないため、コマンドの送信を中止しました。";
 
+std::string notReadMessage() {
+  return std::to_string(kReadLimitMs / 1000) +
+         " 秒待ってもCADがコマンドを受け取らなかったため、コマンドの送信を中止しました。"
+         "コマンドがCADに届いていない可能性があります。";
+}
+
+constexpr const char* kSent = "コマンドはCADに送信しました。ただし、";
+constexpr const char* kCursorNotFreed = "マウスポインターの移動範囲の制限";
+constexpr const char* kTopmostNotDropped = "CADの画面の最前面表示";
+constexpr const char* kNotUndone = "を解除できませんでした。";
+
 // The middle of two coordinates, rounded toward minus infinity.
 int midpoint(std::int32_t a, std::int32_t b) {
   const std::int64_t sum = std::int64_t{a} + b;
@@ -93,21 +104,17 @@ void CommandDelivery::deliver(WindowHandle target, WindowHandle commandWnd,
     paste(kEchoOffText, cx, cy);
     paste(kWaitNoticeText, cx, cy);
     paste(command, cx, cy);
-
-    // The command is in; a clipboard that cannot be emptied now is no reason to alarm anyone.
-    try {
-      clearClipboard();
-    } catch (const Stopped&) {
-    }
-    ui_.pumpEvents();
-    wait(7);
-    // The confinement outlives this program, so its release is retried like the other calls.
-    releaseCursor();
-    dropTopmost(target);
   } catch (const Stopped& stopped) {
+    // A text still announced goes off the clipboard: a paste that the CAD gets to later finds
+    // nothing, and the command is not loaded once more after the user has typed it.
+    if (textAnnounced_) completes([&] { clearClipboard(); });
     restoreCursorAndTopmost(target);
-    tell(stopped.reason == Stop::Clipboard ? kClipboardBusy : kNoResponse, command);
+    return tell(stopped.reason == Stop::NotRead     ? notReadMessage()
+                : stopped.reason == Stop::Clipboard ? kClipboardBusy
+                                                    : kNoResponse,
+                command);
   }
+  finish(target);
 }
 
 bool CommandDelivery::clickReachesCad(WindowHandle target, int cx, int cy) {
@@ -126,7 +133,7 @@ void CommandDelivery::paste(std::string_view utf8Text, int cx, int cy) {
   clearClipboard();
   ui_.pumpEvents();
   wait(7);
-  putOnClipboard(utf8Text);
+  offerOnClipboard(utf8Text);
   ui_.pumpEvents();
   wait(7);
   retry([&] { return desktop_.SetCursorPos(cx, cy); }, true);
@@ -157,6 +164,7 @@ void CommandDelivery::paste(std::string_view utf8Text, int cx, int cy) {
     if (controlDown) release(kVkControl);
     throw;
   }
+  awaitRead();
 }
 
 void CommandDelivery::SendKeyEvent(std::uint16_t key, std::int16_t up) {
@@ -183,29 +191,33 @@ void CommandDelivery::clearClipboard() {
   openClipboard(0);
   desktop_.EmptyClipboard();
   desktop_.CloseClipboard();
+  textAnnounced_ = false;
 }
 
-void CommandDelivery::putOnClipboard(std::string_view utf8Text) {
-  const std::string ansi = codePage_.toAnsi(utf8Text);
-  // No owner window first: under Wine a text whose owner is a window of this program is gone
-  // from the clipboard by the time the CAD pastes it (this thread sleeps and serves no request
-  // for it), while an ownerless one stays. Windows refuses an ownerless text, so there the text
-  // is set again with a window of ours owning the clipboard.
-  openClipboard(0);
+void CommandDelivery::offerOnClipboard(std::string_view utf8Text) {
+  // The text is announced, not put: only when the CAD asks for it does our window hand it over,
+  // and so the delivery knows that it was read. That needs a window of ours owning the clipboard.
+  const WindowHandle owner = desktop_.ClipboardOwnerWindow();
+  if (owner == 0) throw Stopped{Stop::Clipboard};
+  openClipboard(owner);
   desktop_.EmptyClipboard();
-  bool set = desktop_.SetClipboardText(ansi);
+  desktop_.OfferClipboardText(codePage_.toAnsi(utf8Text));
+  textAnnounced_ = desktop_.SetClipboardData(platform::kCfText, nullptr);
   desktop_.CloseClipboard();
-  if (!set) {
-    const WindowHandle owner = desktop_.ClipboardOwnerWindow();
-    if (owner != 0) {
-      openClipboard(owner);
-      desktop_.EmptyClipboard();
-      set = desktop_.SetClipboardText(ansi);
-      desktop_.CloseClipboard();
-    }
-  }
   // Pasting without the text would deliver nothing, or an older text.
-  if (!set) throw Stopped{Stop::Clipboard};
+  if (!textAnnounced_) throw Stopped{Stop::Clipboard};
+}
+
+void CommandDelivery::awaitRead() {
+  // The CAD reads on its own time, perhaps only after a long drawing; its request waits in this
+  // thread's messages until a pump turn serves it.
+  const std::uint64_t start = desktop_.GetTickCount64();
+  for (;;) {
+    ui_.pumpEvents();
+    if (desktop_.ClipboardTextRead()) return;
+    if (desktop_.GetTickCount64() - start >= kReadLimitMs) throw Stopped{Stop::NotRead};
+    desktop_.Sleep(kReadPollMs);
+  }
 }
 
 void CommandDelivery::wait(int factor) {
@@ -239,14 +251,32 @@ void CommandDelivery::dropTopmost(WindowHandle target) {
       true);
 }
 
+void CommandDelivery::finish(WindowHandle target) {
+  // The command is in: nothing that fails from here on may send the user to load it once more.
+  completes([&] { clearClipboard(); });
+  ui_.pumpEvents();
+  wait(7);
+  // The confinement outlives this program, so its release is retried like the other calls.
+  const bool freed = completes([&] { releaseCursor(); });
+  const bool dropped = completes([&] { dropTopmost(target); });
+  if (freed && dropped) return;
+  std::string what = freed ? "" : kCursorNotFreed;
+  if (!dropped) what += std::string(freed ? "" : "と") + kTopmostNotDropped;
+  ui_.messageBox(kSent + what + kNotUndone, platform::kAppTitle, platform::MessageIcon::Warning);
+}
+
 void CommandDelivery::restoreCursorAndTopmost(WindowHandle target) {
+  completes([&] { releaseCursor(); });
+  completes([&] { dropTopmost(target); });
+}
+
+template <typename Step>
+bool CommandDelivery::completes(Step step) {
   try {
-    releaseCursor();
+    step();
+    return true;
   } catch (const Stopped&) {
-  }
-  try {
-    dropTopmost(target);
-  } catch (const Stopped&) {
+    return false;
   }
 }
 

@@ -4,6 +4,7 @@
 // Win32 call: same name, same success result (nonzero / true), texts as ANSI code-page bytes
 // where the Win32 call is an A form. src/win32 passes the calls through; tests/support records
 // them.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -38,6 +39,8 @@ inline constexpr std::uint32_t kInputKeyboard = 1;
 inline constexpr std::uint32_t kKeyEventExtendedKey = 0x1;
 inline constexpr std::uint32_t kKeyEventKeyUp = 0x2;
 inline constexpr std::uint32_t kMapVkVkToVsc = 0;
+
+inline constexpr std::uint32_t kCfText = 1;
 
 struct Rect {
   std::int32_t left = 0, top = 0, right = 0, bottom = 0;
@@ -127,17 +130,21 @@ class Desktop {
   virtual std::uint32_t SendInput(std::uint32_t count, const KeyboardInput* inputs) = 0;
   virtual std::uint32_t MapVirtualKeyA(std::uint32_t code, std::uint32_t mapType) = 0;
 
-  // Clipboard. SetClipboardText puts ANSI bytes in the CF_TEXT format (GlobalAlloc and
-  // SetClipboardData); the clipboard must be open and emptied by this program.
+  // Clipboard. The text goes on with delayed rendering: SetClipboardData(kCfText, nullptr)
+  // announces it (the clipboard open with ClipboardOwnerWindow and emptied), and that window
+  // hands it over when a reader asks for it, as long as this thread pumps its messages.
   virtual bool OpenClipboard(WindowHandle owner) = 0;
   virtual bool EmptyClipboard() = 0;
-  virtual bool SetClipboardText(std::string_view ansiBytes) = 0;
+  virtual bool SetClipboardData(std::uint32_t format, std::nullptr_t data) = 0;
   virtual bool CloseClipboard() = 0;
-  // Not a Win32 call: a hidden window of this program that can own the clipboard, created on the
-  // first call and kept until the program ends; 0 when none can be created. Windows refuses
-  // SetClipboardData while the clipboard has no owner, which is what EmptyClipboard leaves after
-  // OpenClipboard(0).
+  // Not Win32 calls. ClipboardOwnerWindow: a hidden window of this program that owns the
+  // clipboard for the announced text, created on the first call and kept until the program
+  // ends; 0 when none can be created. OfferClipboardText sets the text (ANSI bytes) that it hands
+  // over until the clipboard is emptied next; ClipboardTextRead tells whether a reader has asked
+  // for that text since.
   virtual WindowHandle ClipboardOwnerWindow() = 0;
+  virtual void OfferClipboardText(std::string_view ansiBytes) = 0;
+  virtual bool ClipboardTextRead() = 0;
 
   // Time.
   virtual void Sleep(std::uint32_t milliseconds) = 0;

@@ -239,34 +239,75 @@ bool WinDesktop::OpenClipboard(WindowHandle owner) {
 bool WinDesktop::EmptyClipboard() { return ::EmptyClipboard() != FALSE; }
 bool WinDesktop::CloseClipboard() { return ::CloseClipboard() != FALSE; }
 
-bool WinDesktop::SetClipboardText(std::string_view ansiBytes) {
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, ansiBytes.size() + 1);
-  if (memory == nullptr) return false;
+bool WinDesktop::SetClipboardData(std::uint32_t format, std::nullptr_t) {
+  // Without data the call returns null also when it succeeds; a failure sets the last error.
+  SetLastError(ERROR_SUCCESS);
+  return ::SetClipboardData(format, nullptr) != nullptr || GetLastError() == ERROR_SUCCESS;
+}
+
+void WinDesktop::renderOffer() {
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, offer_.size() + 1);
+  if (memory == nullptr) return;
   auto* bytes = static_cast<char*>(GlobalLock(memory));
   if (bytes == nullptr) {
     GlobalFree(memory);
-    return false;
+    return;
   }
-  ansiBytes.copy(bytes, ansiBytes.size());
-  bytes[ansiBytes.size()] = '\0';
+  offer_.copy(bytes, offer_.size());
+  bytes[offer_.size()] = '\0';
   GlobalUnlock(memory);
   // On success the clipboard owns the memory.
-  if (SetClipboardData(CF_TEXT, memory) == nullptr) {
-    GlobalFree(memory);
-    return false;
+  if (::SetClipboardData(CF_TEXT, memory) == nullptr) GlobalFree(memory);
+}
+
+LRESULT CALLBACK WinDesktop::ClipboardOwnerProc(HWND window, UINT message, WPARAM wParam,
+                                                LPARAM lParam) {
+  auto* self = reinterpret_cast<WinDesktop*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  switch (message) {
+    case WM_RENDERFORMAT:  // a reader asks for the text; the clipboard is open for it
+      if (self != nullptr && self->offered_ && wParam == CF_TEXT) {
+        self->renderOffer();
+        self->offerRead_ = true;
+      }
+      return 0;
+    case WM_RENDERALLFORMATS:  // the window goes while its text is announced: leave it behind
+      if (self != nullptr && self->offered_ && ::OpenClipboard(window)) {
+        if (::GetClipboardOwner() == window) self->renderOffer();
+        ::CloseClipboard();
+      }
+      return 0;
+    case WM_DESTROYCLIPBOARD:  // emptied: a request still on its way finds no text
+      if (self != nullptr) self->offered_ = false;
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
   }
-  return true;
 }
 
 WindowHandle WinDesktop::ClipboardOwnerWindow() {
-  // A message-only window: never shown, never in the way of a click, and enough to own the
-  // clipboard. The predefined static class needs no registration.
+  // Hidden and never shown, so never in the way of a click.
   if (clipboardOwner_ == nullptr) {
-    clipboardOwner_ = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                        ::GetModuleHandleW(nullptr), nullptr);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = ClipboardOwnerProc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"HarloweClipboardOwner";
+    ::RegisterClassW(&wc);
+    clipboardOwner_ = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                        nullptr, wc.hInstance, nullptr);
+    if (clipboardOwner_ != nullptr) {
+      SetWindowLongPtrW(clipboardOwner_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
   }
   return fromHwnd(clipboardOwner_);
 }
+
+void WinDesktop::OfferClipboardText(std::string_view ansiBytes) {
+  offer_.assign(ansiBytes);
+  offered_ = true;
+  offerRead_ = false;
+}
+
+bool WinDesktop::ClipboardTextRead() { return offerRead_; }
 
 void WinDesktop::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
 std::uint64_t WinDesktop::GetTickCount64() { return ::GetTickCount64(); }

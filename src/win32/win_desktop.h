@@ -2,6 +2,8 @@
 // The desktop seam on Win32: each method passes straight through to the call of the same name.
 #include <windows.h>
 
+#include <string>
+
 #include "platform/desktop.h"
 
 namespace harlowe::win32 {
@@ -43,15 +45,25 @@ class WinDesktop final : public platform::Desktop {
   std::uint32_t MapVirtualKeyA(std::uint32_t code, std::uint32_t mapType) override;
   bool OpenClipboard(platform::WindowHandle owner) override;
   bool EmptyClipboard() override;
-  bool SetClipboardText(std::string_view ansiBytes) override;
+  bool SetClipboardData(std::uint32_t format, std::nullptr_t data) override;
   bool CloseClipboard() override;
   platform::WindowHandle ClipboardOwnerWindow() override;
+  void OfferClipboardText(std::string_view ansiBytes) override;
+  bool ClipboardTextRead() override;
   void Sleep(std::uint32_t milliseconds) override;
   std::uint64_t GetTickCount64() override;
 
  private:
+  static LRESULT CALLBACK ClipboardOwnerProc(HWND window, UINT message, WPARAM wParam,
+                                             LPARAM lParam);
+  // Puts a copy of the offered text on the clipboard, which must be open for it.
+  void renderOffer();
+
   // Created on first use on the thread that delivers; it goes when that thread ends.
   HWND clipboardOwner_ = nullptr;
+  std::string offer_;     // what the owner hands over, in ANSI bytes
+  bool offered_ = false;  // until the clipboard is emptied
+  bool offerRead_ = false;
 };
 
 }  // namespace harlowe::win32

@@ -373,6 +373,7 @@ LRESULT App::CommandProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void App::Paste() {
+  Sleep(static_cast<DWORD>(settings_.pasteDelayMs));  // busy: no message is served meanwhile
   bool opened = false;
   for (int i = 0; i < 20 && !(opened = OpenClipboard(main_)); ++i) Sleep(10);
   if (!opened) return;

@@ -1,5 +1,6 @@
 #include "standin/cad/standin_settings.h"
 
+#include <algorithm>
 #include <cwchar>
 
 namespace standin {
@@ -59,6 +60,8 @@ Settings ReadSettings(const std::filesystem::path& iniFile) {
 
   s.secureLoad = ReadInt(iniFile, L"SecureLoad", 0) != 0;
   s.trustedPaths = ReadValue(iniFile, L"TrustedPaths", L"");
+
+  s.pasteDelayMs = std::max(0, ReadInt(iniFile, L"PasteDelay", 0));
 
   std::wstring answer = ReadValue(iniFile, L"GetPointAnswer", L"continue");
   s.continueAtPause = _wcsicmp(answer.c_str(), L"cancel") != 0;

@@ -24,6 +24,9 @@ struct Settings {
   std::wstring trustedPaths;
   std::wstring fontName;  // empty: the first Japanese font found
   int osmode = 4133;
+  // PasteDelay: milliseconds between a paste keystroke and the reading of the clipboard, the
+  // CAD busy meanwhile, as while it draws.
+  int pasteDelayMs = 0;
   int mainCmdCtrlId = 101, textCmdCtrlId = 201, mainHistCtrlId = 102, textHistCtrlId = 202;
 };
 

@@ -3,14 +3,16 @@
 # 3rd point in millimetres, a new layer with a blank and Japanese characters, zoom at the end; the
 # stand-in CAD must have received the three command lines and hold exactly lines 3, 6, 9, ... of
 # the input, scaled and coloured, on that layer; nothing but the log may be left beside the input.
+# The CAD reads each paste 1.5 s after its Ctrl+V, far beyond the pauses of delay.dat 1.
 source "$(dirname "$0")/lib/run-scenario.sh"
 
 src=$(sample table_mug_stereo_cc_space_lf.txt) || exit 1
 out=$work
 layer="点群 レイヤー A"
 
-"$here/harlowe-run.sh" --input "$src" --filter txt --out "$out" --step 3 --unit mm \
-  --layer "$layer" --zoom --timeout 300 || fail "the run did not end normally"
+STANDIN_INI_EXTRA="PasteDelay=1500" "$here/harlowe-run.sh" --input "$src" --filter txt \
+  --out "$out" --step 3 --unit mm --layer "$layer" --zoom --delay 1 --timeout 300 ||
+  fail "the run did not end normally"
 [[ $(paste -sd'|' "$out/answered.txt") == "点群、メッシュのファイルを選択して下さい。|CloudCompareでのエクスポート設定|SubSample Setup|レイヤー選択" ]] ||
   fail "windows on the road: $(paste -sd'|' "$out/answered.txt")"
 

@@ -336,6 +336,8 @@ std::uint32_t FakeDesktop::SendInput(std::uint32_t count, const platform::Keyboa
   record(line);
   if (failsNow("SendInput")) return 0;
   inputs.insert(inputs.end(), in, in + count);
+  const bool vPress = in[0].wVk == 86 && (in[0].dwFlags & platform::kKeyEventKeyUp) == 0;
+  if (vPress && textAnnounced && !pastedAt_) pastedAt_ = now;
   return count;
 }
 
@@ -364,15 +366,15 @@ bool FakeDesktop::EmptyClipboard() {
   if (!clipboardOpen) return false;
   clipboard.clear();
   clipboardOwner = clipboardOpenedBy;
+  textAnnounced = false;
+  pastedAt_.reset();
   return true;
 }
 
-bool FakeDesktop::SetClipboardText(std::string_view ansiBytes) {
-  record("SetClipboardText " + std::to_string(ansiBytes.size()));
-  if (!clipboardOpen || failsNow("SetClipboardText")) return false;
-  if (ownerlessTextRefused && clipboardOwner == 0) return false;
-  clipboard = std::string(ansiBytes);
-  clipboardTexts.push_back(clipboard);
+bool FakeDesktop::SetClipboardData(std::uint32_t format, std::nullptr_t) {
+  record("SetClipboardData " + std::to_string(format) + " null");
+  if (!clipboardOpen || clipboardOwner == 0 || failsNow("SetClipboardData")) return false;
+  textAnnounced = true;
   return true;
 }
 
@@ -386,6 +388,27 @@ bool FakeDesktop::CloseClipboard() {
 WindowHandle FakeDesktop::ClipboardOwnerWindow() {
   record("ClipboardOwnerWindow");
   return clipboardOwnerWindow;
+}
+
+void FakeDesktop::OfferClipboardText(std::string_view ansiBytes) {
+  record("OfferClipboardText " + std::to_string(ansiBytes.size()));
+  offeredText = std::string(ansiBytes);
+  offerRead = false;
+}
+
+bool FakeDesktop::ClipboardTextRead() {
+  record("ClipboardTextRead");
+  return offerRead;
+}
+
+void FakeDesktop::serveReader() {
+  if (!textAnnounced || !pastedAt_ || readAfterMs < 0) return;
+  if (now < *pastedAt_ + static_cast<std::uint64_t>(readAfterMs)) return;
+  record("WM_RENDERFORMAT 1");
+  clipboard = offeredText;
+  clipboardTexts.push_back(offeredText);
+  textAnnounced = false;
+  offerRead = true;
 }
 
 void FakeDesktop::Sleep(std::uint32_t milliseconds) {

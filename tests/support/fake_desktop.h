@@ -6,6 +6,7 @@
 // retried against a time limit end.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,9 +51,9 @@ class FakeDesktop : public platform::Desktop {
   std::vector<std::string> profileFiles;            // file names asked for
   bool minimiseWorks = true;                        // CloseWindow leaves the window iconic
   int overstateTextLength = 0;                      // added to GetWindowTextLengthA
-  // As on Windows: SetClipboardText fails while the clipboard has no owner (emptied after an
-  // OpenClipboard(0)). Off by default, as under Wine.
-  bool ownerlessTextRefused = false;
+  // The reader of the pastes asks for an announced text this long after its Ctrl+V (-1: never);
+  // the request is served at the next pump turn (serveReader) as "WM_RENDERFORMAT 1".
+  std::int64_t readAfterMs = 0;
   platform::WindowHandle clipboardOwnerWindow = 900;  // what ClipboardOwnerWindow hands out
 
   // --- state ---
@@ -64,7 +65,10 @@ class FakeDesktop : public platform::Desktop {
   platform::WindowHandle clipboardOpenedBy = 0;  // the owner passed to the open OpenClipboard
   platform::WindowHandle clipboardOwner = 0;     // set by EmptyClipboard
   std::string clipboard;                         // ANSI bytes now on it
-  std::vector<std::string> clipboardTexts;       // every text set, in order
+  bool textAnnounced = false;                    // by SetClipboardData, until it is read
+  std::string offeredText;
+  bool offerRead = false;
+  std::vector<std::string> clipboardTexts;  // every text the reader got, in order
   std::vector<platform::KeyboardInput> inputs;
   std::uint64_t now = 100000;
   int openSnapshots = 0;
@@ -73,6 +77,8 @@ class FakeDesktop : public platform::Desktop {
   std::vector<std::string> actions() const;
   // The durations of every Sleep, in order.
   std::vector<std::uint32_t> sleeps() const;
+  // A pump turn of the delivering thread (FakeUi::onPump): serves the reader's request when due.
+  void serveReader();
 
   // --- platform::Desktop ---
   std::uint32_t GetPrivateProfileStringA(std::string_view section, std::string_view key,
@@ -113,9 +119,12 @@ class FakeDesktop : public platform::Desktop {
   std::uint32_t MapVirtualKeyA(std::uint32_t code, std::uint32_t mapType) override;
   bool OpenClipboard(platform::WindowHandle owner) override;
   bool EmptyClipboard() override;
-  bool SetClipboardText(std::string_view ansiBytes) override;
+  // Refused, as on Windows, while the clipboard has no owner window.
+  bool SetClipboardData(std::uint32_t format, std::nullptr_t data) override;
   bool CloseClipboard() override;
   platform::WindowHandle ClipboardOwnerWindow() override;
+  void OfferClipboardText(std::string_view ansiBytes) override;
+  bool ClipboardTextRead() override;
   void Sleep(std::uint32_t milliseconds) override;
   std::uint64_t GetTickCount64() override { return now; }
 
@@ -140,6 +149,7 @@ class FakeDesktop : public platform::Desktop {
   };
   std::map<platform::Handle, Snapshot> snapshots_;
   platform::Handle nextSnapshot_ = 0x500;
+  std::optional<std::uint64_t> pastedAt_;  // the Ctrl+V for the announced text
 };
 
 }  // namespace harlowe::test

@@ -60,9 +60,11 @@ Lines expectedDelivery(int d, const std::string& rect, const std::string& cursor
                    "CloseClipboard",
                    "pump",
                    wait(7),
-                   "OpenClipboard 0",
+                   "ClipboardOwnerWindow",
+                   "OpenClipboard 900",
                    "EmptyClipboard",
-                   "SetClipboardText " + std::to_string(bytes),
+                   "OfferClipboardText " + std::to_string(bytes),
+                   "SetClipboardData 1 null",
                    "CloseClipboard",
                    "pump",
                    wait(7),
@@ -79,7 +81,10 @@ Lines expectedDelivery(int d, const std::string& rect, const std::string& cursor
                    wait(5),
                    "MapVirtualKeyA 17 0",
                    key(17, 29, true),
-                   wait(5)};
+                   wait(5),
+                   "pump",
+                   "WM_RENDERFORMAT 1",
+                   "ClipboardTextRead"};
     l.insert(l.end(), paste.begin(), paste.end());
   }
   Lines end = {"OpenClipboard 0",
@@ -104,6 +109,7 @@ class CadlinkDelivery : public ::testing::Test {
     desktop.profile["Main/TextCaption"] = "Text";
     settings.DelayUnit = 5;
     settings.CadCommand = kLoadCommand;
+    ui.onPump = [&] { desktop.serveReader(); };
   }
   void addCad(platform::Rect commandRect = {100, 200, 301, 251}) {
     desktop.addProcess(10, "cad.exe");
@@ -143,8 +149,14 @@ class CadlinkDelivery : public ::testing::Test {
 
 TEST_F(CadlinkDelivery, DeliversTheThreeTextsInOrderAndRestoresEverything) {
   addCad();
+  desktop.readAfterMs = 3000;  // a CAD still busy drawing: each step waits for the read
   run();
-  EXPECT_EQ(desktop.actions(), expectedDelivery(5, "100 200 301 251", "200 225"));
+  EXPECT_GE(desktop.now, 100000u + 3 * 3000);
+  Lines a = desktop.actions();
+  const Lines idle = {"pump", "ClipboardTextRead", "Sleep 10"};
+  for (auto it = a.begin(); (it = std::search(it, a.end(), idle.begin(), idle.end())) != a.end();)
+    it = a.erase(it, it + 3);
+  EXPECT_EQ(a, expectedDelivery(5, "100 200 301 251", "200 225"));
   const Lines texts = {kEchoOffAnsi, kPromptAnsi, kLoadCommand};
   EXPECT_EQ(desktop.clipboardTexts, texts);
   EXPECT_EQ(desktop.clipboard, "");
@@ -273,7 +285,7 @@ TEST_F(CadlinkDelivery, ARaiseThatNeverSucceedsStopsBeforeTouchingThePointer) {
   EXPECT_EQ(ui.messages.size(), 1u);
 }
 
-TEST_F(CadlinkDelivery, AKeyboardThatStopsTakingInputLeavesNoKeyHeld) {
+TEST_F(CadlinkDelivery, AKeyboardThatStopsTakingInputLeavesNoKeyHeldNorTextOffered) {
   addCad();
   desktop.fail("SendInput", -1, 1);  // Ctrl goes down, then nothing is taken
   run();
@@ -281,8 +293,9 @@ TEST_F(CadlinkDelivery, AKeyboardThatStopsTakingInputLeavesNoKeyHeld) {
   const auto lastVPress = std::find(a.rbegin(), a.rend(), key(86, 47, false)).base();
   EXPECT_EQ(
       Lines(lastVPress, a.end()),
-      Lines({"MapVirtualKeyA 17 0", key(17, 29, true), "ClipCursor 0 0 1920 1080",
-             "SetWindowPos 1000 -2 0 0 0 0 67", "pump",
+      Lines({"MapVirtualKeyA 17 0", key(17, 29, true), "OpenClipboard 0", "EmptyClipboard",
+             "CloseClipboard", "ClipCursor 0 0 1920 1080", "SetWindowPos 1000 -2 0 0 0 0 67",
+             "pump",
              "message:" + message("CADの画面を操作できないため、コマンドの送信を中止しました。")}));
 }
 
@@ -307,29 +320,35 @@ TEST_F(CadlinkDelivery, AClipboardHeldElsewhereIsWaitedForBrieflyThenReported) {
   EXPECT_EQ(desktop.clip, desktop.screen);
 }
 
-TEST_F(CadlinkDelivery, AnOwnerlessTextRefusedIsSetAgainWithAWindowOfOurs) {
+TEST_F(CadlinkDelivery, ATextNeverReadStopsAfterTheLimitWithTheClipboardEmptied) {
   addCad();
-  desktop.ownerlessTextRefused = true;
+  desktop.readAfterMs = -1;
   run();
-  // Each text: the ownerless try, then the same steps with our window owning the clipboard.
-  Lines expected = expectedDelivery(5, "100 200 301 251", "200 225");
-  for (auto it = expected.begin(); it != expected.end(); ++it) {
-    if (it->rfind("SetClipboardText ", 0) != 0) continue;
-    const std::string set = *it;
-    it = expected.insert(it + 2, {"ClipboardOwnerWindow", "OpenClipboard 900", "EmptyClipboard",
-                                  set, "CloseClipboard"});
-    it += 4;
+  EXPECT_EQ(desktop.now / 1000, (100000 + kReadLimitMs) / 1000);
+  EXPECT_FALSE(desktop.textAnnounced || desktop.windows[1000].topmost);
+  EXPECT_EQ(desktop.clip, desktop.screen);
+  EXPECT_EQ(log.back(), "message:" + message("30 秒待ってもCADがコマンドを受け取らなかったため、"
+                                             "コマンドの送信を中止しました。"
+                                             "コマンドがCADに届いていない可能性があります。"));
+}
+
+TEST_F(CadlinkDelivery, AfterTheCommandWasReadAFailedRestoreIsNoReasonToLoadAgain) {
+  addCad();
+  for (const std::string call : {"ClipCursor", "SetWindowPos"}) {
+    desktop.fail(call, -1, 1);  // all but the first
+    run();
+    desktop.fail(call, 0);
   }
-  EXPECT_EQ(desktop.actions(), expected);
-  const Lines texts = {kEchoOffAnsi, kPromptAnsi, kLoadCommand};
-  EXPECT_EQ(desktop.clipboardTexts, texts);
-  EXPECT_EQ(desktop.clipboard, "");
-  EXPECT_TRUE(ui.messages.empty());
+  const std::string sent = "コマンドはCADに送信しました。ただし、",
+                    notUndone = "を解除できませんでした。";
+  ASSERT_EQ(ui.messages.size(), 2u);
+  EXPECT_EQ(ui.messages[0].text, sent + "マウスポインターの移動範囲の制限" + notUndone);
+  EXPECT_EQ(ui.messages[1].text, sent + "CADの画面の最前面表示" + notUndone);
+  EXPECT_EQ(ui.messages[1].icon, platform::MessageIcon::Warning);
 }
 
 TEST_F(CadlinkDelivery, NoWindowToOwnTheClipboardStopsBeforeTheFirstPaste) {
   addCad();
-  desktop.ownerlessTextRefused = true;
   desktop.clipboardOwnerWindow = 0;
   run();
   EXPECT_FALSE(logged("OpenClipboard 900"));

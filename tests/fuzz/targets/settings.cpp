@@ -76,6 +76,7 @@ HARLOWE_FUZZ_TARGET(settings, 4 * 1024, "settings") {
   desktop.addWindow(1100, 11, textCaption, {0, 0, 400, 300});
   desktop.addChild(1102, 1100, commandCaption, {10, 200, 390, 280});
   s.CadCommand = kLoadCommand;
+  ui.onPump = [&] { desktop.serveReader(); };  // the CAD reads each paste at once
   cadlink::CommandDelivery delivery(desktop, ui, system, cp);
   delivery.sendCommandToCad(s);
 
@@ -96,7 +97,7 @@ HARLOWE_FUZZ_TARGET(settings, 4 * 1024, "settings") {
   for (std::uint32_t ms : desktop.sleeps()) {
     const std::int32_t d = std::max<std::int32_t>(s.DelayUnit, 0);
     FUZZ_CHECK(ms == static_cast<std::uint32_t>(5 * d) || ms == static_cast<std::uint32_t>(7 * d) ||
-                   ms == cadlink::kClipboardPollMs,
+                   ms == cadlink::kClipboardPollMs || ms == cadlink::kReadPollMs,
                "every pause is 5 or 7 times the delay");
   }
   if (mainLike(caption)) {
