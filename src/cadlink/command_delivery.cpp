@@ -42,7 +42,7 @@ CommandDelivery::CommandDelivery(platform::Desktop& desktop, platform::Ui& ui,
                                  platform::System& system, const platform::CodePage& codePage)
     : desktop_(desktop), ui_(ui), codePage_(codePage), search_({desktop, system, codePage}) {}
 
-void CommandDelivery::sendCommandToCad(RunSettings& s) {
+bool CommandDelivery::sendCommandToCad(RunSettings& s) {
   delayUnit_ = s.DelayUnit;
   search_.readSettings();
   haveSavedClip_ = desktop_.GetClipCursor(savedClipRect_);
@@ -55,10 +55,10 @@ void CommandDelivery::sendCommandToCad(RunSettings& s) {
   // Another instance's command line would take the command for a drawing the user did not choose.
   if (search_.LastCommandWnd == 0 || entry->OwnCommandWnd == 0)
     return tell(kCommandLineNotFound, s.CadCommand);
-  deliver(entry->MainWnd, search_.LastCommandWnd, s.CadCommand);
+  return deliver(entry->MainWnd, search_.LastCommandWnd, s.CadCommand);
 }
 
-void CommandDelivery::deliver(WindowHandle target, WindowHandle commandWnd,
+bool CommandDelivery::deliver(WindowHandle target, WindowHandle commandWnd,
                               const std::string& command) {
   // Minimise and restore: this brings the CAD to the front more reliably than asking for the
   // foreground alone.
@@ -115,6 +115,7 @@ void CommandDelivery::deliver(WindowHandle target, WindowHandle commandWnd,
                 command);
   }
   finish(target);
+  return true;
 }
 
 bool CommandDelivery::clickReachesCad(WindowHandle target, int cx, int cy) {
@@ -280,12 +281,13 @@ bool CommandDelivery::completes(Step step) {
   }
 }
 
-void CommandDelivery::tell(const std::string& what, const std::string& command) {
+bool CommandDelivery::tell(const std::string& what, const std::string& command) {
   std::string shown = command;
   while (!shown.empty() && (shown.back() == '\r' || shown.back() == '\n')) shown.pop_back();
   ui_.messageBox(
       what + "変換したデータは、CADのコマンドラインに　" + shown + "　と入力すると読み込めます。",
       platform::kAppTitle, platform::MessageIcon::Error);
+  return false;
 }
 
 }  // namespace harlowe::cadlink

@@ -37,8 +37,9 @@ class CommandDelivery final : public harlowe::CadLink {
   CommandDelivery(platform::Desktop& desktop, platform::Ui& ui, platform::System& system,
                   const platform::CodePage& codePage);
 
-  // SendCommandToCad: delivers s.CadCommand with the pauses of s.DelayUnit.
-  void sendCommandToCad(RunSettings& s) override;
+  // SendCommandToCad: delivers s.CadCommand with the pauses of s.DelayUnit; true once the CAD
+  // has read all three texts.
+  bool sendCommandToCad(RunSettings& s) override;
 
   // One keyboard event: a press when up is 0, else a release; sent until it is taken.
   void SendKeyEvent(std::uint16_t key, std::int16_t up);
@@ -52,7 +53,7 @@ class CommandDelivery final : public harlowe::CadLink {
     Stop reason;
   };
 
-  void deliver(platform::WindowHandle target, platform::WindowHandle commandWnd,
+  bool deliver(platform::WindowHandle target, platform::WindowHandle commandWnd,
                const std::string& command);
   bool clickReachesCad(platform::WindowHandle target, int cx, int cy);
   void paste(std::string_view utf8Text, int cx, int cy);
@@ -73,7 +74,7 @@ class CommandDelivery final : public harlowe::CadLink {
   void dropTopmost(platform::WindowHandle target);
   void finish(platform::WindowHandle target);
   void restoreCursorAndTopmost(platform::WindowHandle target);
-  void tell(const std::string& what, const std::string& command);
+  bool tell(const std::string& what, const std::string& command);  // false: not delivered
 
   platform::Desktop& desktop_;
   platform::Ui& ui_;

@@ -152,8 +152,9 @@ void RunImport(RunSettings& s, Platform& p, RunSteps& steps) {
   if (message) p.ui.messageBox(message->text, platform::kAppTitle, message->icon);
   if (!result.sendsToCad()) platform::endProgram(p.system, 1);
   s.CadCommand = kLoadCommand;
-  steps.cadLink.sendCommandToCad(s);
-  platform::endProgram(p.system, 0);
+  // A command that did not reach the CAD ends the run as a failure, after the CAD link's message.
+  const bool delivered = steps.cadLink.sendCommandToCad(s);
+  platform::endProgram(p.system, delivered ? 0 : 1);
 }
 
 }  // namespace harlowe

@@ -49,7 +49,8 @@ class Converters {
 class CadLink {
  public:
   virtual ~CadLink() = default;
-  virtual void sendCommandToCad(RunSettings& s) = 0;
+  // Whether the command reached the CAD: false after any message that says it did not.
+  virtual bool sendCommandToCad(RunSettings& s) = 0;
 };
 
 }  // namespace harlowe

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A whole text road with no CAD running: harlowe.exe tells the user that no CAD was found and how
-# to load the data by hand, ends with exit code 0 and leaves the script set in the program folder.
+# to load the data by hand, ends with exit code 1 and leaves the script set in the program folder.
 # Nothing may be pasted or typed anywhere: another program that takes keystrokes (a renamed copy of
 # the stand-in, which is therefore no CAD) keeps the half-typed line it had in front, and the
 # clipboard keeps the text that was on it before the run.
@@ -42,7 +42,7 @@ start_harlowe "$HARLOWE_APP"
 drive_text_road "$input_win" 3 "点群"
 expect_msgbox 'CADが見つかりませんでした。変換したデータは、CADのコマンドラインに　(load "ENT_GOGO")　と入力すると読み込めます。' \
   "$HARLOWE_APP_TITLE"
-expect_harlowe_exit 0 30
+expect_harlowe_exit 1 30
 
 for f in ENT_GO.lsp ENT_start.lsp ENT_GO1.lsp ent_gogo.lsp; do
   [[ -f "$HARLOWE_APP/$f" ]] || e2e_fail "$f is missing; the program folder has: $(ls "$HARLOWE_APP")"

@@ -48,7 +48,7 @@ HARLOWE_PID=$first
 drive_text_road "$input_win" 1 "点群"
 expect_msgbox 'CADが見つかりませんでした。変換したデータは、CADのコマンドラインに　(load "ENT_GOGO")　と入力すると読み込めます。' \
   "$HARLOWE_APP_TITLE"
-expect_harlowe_exit 0 30
+expect_harlowe_exit 1 30
 expect_present "$app/ent_gogo.lsp" "$app/ENT_GO1.lsp" "$app/ENT_start.lsp"
 expect_missing "$app/ent_gogo.end" "$app/harlowe.lock"
 

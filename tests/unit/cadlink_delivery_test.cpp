@@ -119,8 +119,9 @@ class CadlinkDelivery : public ::testing::Test {
   }
   void run() {
     CadLink& link = delivery;
-    link.sendCommandToCad(settings);
+    delivered = link.sendCommandToCad(settings);
   }
+  bool delivered = false;
   // The lines that follow the first line equal to `first`, `count` of them.
   Lines after(const std::string& first, std::size_t count) const {
     Lines a = desktop.actions();
@@ -165,7 +166,7 @@ TEST_F(CadlinkDelivery, DeliversTheThreeTextsInOrderAndRestoresEverything) {
   EXPECT_FALSE(desktop.windows[1000].iconic);
   EXPECT_EQ(desktop.cursorX, 200);
   EXPECT_EQ(desktop.cursorY, 225);
-  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(ui.messages.empty() && delivered);
 }
 
 TEST_F(CadlinkDelivery, WaitsAreMultiplesOfTheDelayFormedIn32Bits) {
@@ -230,6 +231,7 @@ TEST_F(CadlinkDelivery, NoCadMovesNothingAndSaysHowToLoadTheData) {
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].title, platform::kAppTitle);
   EXPECT_EQ(ui.messages[0].icon, platform::MessageIcon::Error);
+  EXPECT_FALSE(delivered);
 }
 
 TEST_F(CadlinkDelivery, ACadWithoutMainWindowOrCommandLineIsNotTouched) {
@@ -325,7 +327,7 @@ TEST_F(CadlinkDelivery, ATextNeverReadStopsAfterTheLimitWithTheClipboardEmptied)
   desktop.readAfterMs = -1;
   run();
   EXPECT_EQ(desktop.now / 1000, (100000 + kReadLimitMs) / 1000);
-  EXPECT_FALSE(desktop.textAnnounced || desktop.windows[1000].topmost);
+  EXPECT_FALSE(desktop.textAnnounced || desktop.windows[1000].topmost || delivered);
   EXPECT_EQ(desktop.clip, desktop.screen);
   EXPECT_EQ(log.back(), "message:" + message("30 秒待ってもCADがコマンドを受け取らなかったため、"
                                              "コマンドの送信を中止しました。"
@@ -345,6 +347,7 @@ TEST_F(CadlinkDelivery, AfterTheCommandWasReadAFailedRestoreIsNoReasonToLoadAgai
   EXPECT_EQ(ui.messages[0].text, sent + "マウスポインターの移動範囲の制限" + notUndone);
   EXPECT_EQ(ui.messages[1].text, sent + "CADの画面の最前面表示" + notUndone);
   EXPECT_EQ(ui.messages[1].icon, platform::MessageIcon::Warning);
+  EXPECT_TRUE(delivered);
 }
 
 TEST_F(CadlinkDelivery, NoWindowToOwnTheClipboardStopsBeforeTheFirstPaste) {

@@ -74,11 +74,13 @@ class RecordingConverters : public Converters {
 class RecordingCadLink : public CadLink {
  public:
   explicit RecordingCadLink(EventLog& log) : log_(log) {}
-  void sendCommandToCad(RunSettings& s) override {
+  bool sendCommandToCad(RunSettings& s) override {
     log_.push_back("cad");
     command = s.CadCommand;
+    return delivered;
   }
   std::string command;
+  bool delivered = true;
 
  private:
   EventLog& log_;
@@ -164,6 +166,9 @@ TEST_F(RunImportTest, TextRunGoesThroughGuidanceThinningLayerConverterAndCad) {
   // The run lock of the program folder comes before everything else and is held to the end.
   EXPECT_EQ(log.front(), "lock:" + lockFile());
   EXPECT_EQ(system.locked, std::vector<std::string>{lockFile()});
+  cad.delivered = false;  // the CAD link told the user why: the run ends as a failure
+  answer("scan.txt", 1);
+  EXPECT_EQ(run(), 1);
 }
 
 // A second run in a program folder that another run holds says so and touches nothing; a lock
