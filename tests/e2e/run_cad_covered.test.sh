@@ -27,7 +27,7 @@ start_harlowe "$HARLOWE_APP"
 drive_text_road "$input_win" 4 "点群 覆い"
 expect_msgbox 'CADのコマンドラインが他のウィンドウに隠れているため、コマンドの送信を中止しました。変換したデータは、CADのコマンドラインに　(load "ENT_GOGO")　と入力すると読み込めます。' \
   "$HARLOWE_APP_TITLE"
-expect_harlowe_exit 0 30
+expect_harlowe_exit 1 30
 
 # The scripts are there to be loaded by hand.
 for f in ENT_GO.lsp ENT_start.lsp ENT_GO1.lsp ent_gogo.lsp; do
