@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "common/decimal_scan.h"
 #include "common/file_io.h"
 #include "common/number_text.h"
 #include "import/progress.h"
@@ -16,32 +17,11 @@ namespace {
 constexpr double kAssumedLineLength = 37.0;
 constexpr std::size_t kBlock = 1 << 20;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 }  // namespace
 
 bool IsZeroNumber(std::string_view t) {
-  std::size_t i = 0;
-  if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
-  bool digit = false, point = false;
-  for (; i < t.size(); ++i) {
-    if (t[i] == '0') {
-      digit = true;
-    } else if (t[i] == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-  }
-  if (!digit) return false;
-  if (i == t.size()) return true;
-  // An exponent, as the number reader takes it: a mark, a sign, at least one digit.
-  if (t[i] != 'e' && t[i] != 'E' && t[i] != 'd' && t[i] != 'D') return false;
-  ++i;
-  if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
-  const std::size_t digits = i;
-  while (i < t.size() && isDigit(t[i])) ++i;
-  return i > digits && i == t.size();
+  text::DecimalScan s;
+  return text::ScanDecimal(t, s) && s.zero();
 }
 
 PtxLineKind ClassifyPtxLine(std::string_view line, const std::size_t* at, int blanks) {
@@ -56,7 +36,7 @@ PtxLineKind ClassifyPtxLine(std::string_view line, const std::size_t* at, int bl
                                                                : PtxLineKind::Point;
 }
 
-bool ReadPtxMatrixRow(std::string_view line, int r, PtxMatrix& m, LocalOrigin& origin) {
+bool ReadPtxMatrixRow(std::string_view line, int r, PtxMatrix& m, PtxTranslation& translation) {
   std::string_view rest = line, texts[3];
   for (int c = 1; c <= 3; ++c) {
     const auto blank = rest.find(' ');
@@ -69,12 +49,7 @@ bool ReadPtxMatrixRow(std::string_view line, int r, PtxMatrix& m, LocalOrigin& o
     m(r, c) = *single;
     if (blank != std::string_view::npos) rest.remove_prefix(blank + 1);
   }
-  if (r == 4) {
-    origin = LocalOrigin::Around(texts[0], texts[1], texts[2]);
-    std::string scratch;
-    for (int c = 1; c <= 3; ++c) m(4, c) = origin.shifted(c - 1, texts[c - 1], m(4, c), scratch);
-  }
-  return true;
+  return r != 4 || translation.read(texts[0], texts[1], texts[2]);
 }
 
 PtxLineProgress::PtxLineProgress(PtxProgress progress, std::int64_t length)
@@ -116,7 +91,7 @@ PtxPrePass CopyPtxPoints(const std::string& inputPath, const std::string& workPa
          (r = reader.next(line, at, blanks)) == io::ReadResult::Line) {
     ++pre.headerLines;
     const int row = static_cast<int>(pre.headerLines) - 6;
-    if (row >= 1 && !ReadPtxMatrixRow(line, row, pre.matrix, pre.origin)) {
+    if (row >= 1 && !ReadPtxMatrixRow(line, row, pre.matrix, pre.translation)) {
       pre.matrixLine =
           MakeBadLine(pre.headerLines, line, LineProblem::NotANumber, LineFormat::PtxMatrix);
       break;

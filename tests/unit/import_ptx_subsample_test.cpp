@@ -176,8 +176,9 @@ TEST_F(PtxSubSampleTest, MissingPointsAreLeftOut) {
             "10 20 30 1"));
   const ConversionResult r = convert();
   EXPECT_EQ(r.end, End::Finished);
-  EXPECT_EQ(records(),
-            pointRecord("10", "20", "30.05", "657930") + pointRecord("10", "20", "30", "197379"));
+  // The translation is added to the text of the turned point exactly: 20 + 1E-06.
+  EXPECT_EQ(records(), pointRecord("10", "20", "30.05", "657930") +
+                           pointRecord("10", "20.000001", "30", "197379"));
 }
 
 // Lines 1 to 6 are copied whatever they hold; the points follow in file order.
