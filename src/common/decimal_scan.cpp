@@ -13,21 +13,28 @@ bool isDigit(char c) { return static_cast<unsigned>(c - '0') < 10; }
 
 bool isMark(char c) { return c == 'e' || c == 'E' || c == 'd' || c == 'D'; }
 
-// The number as std::from_chars reads it: no "+", the mark "e".
+// The number as std::from_chars reads it: no "+", the mark "e". A text of such a form is
+// rewritten on the stack, and only a very long one on the heap.
 double fromChars(const DecimalScan& s) {
   std::string_view t = s.text;
-  std::string copy;
+  char small[64];
+  std::string large;
   if (s.plus || s.mark == 'd' || s.mark == 'D') {
-    copy.assign(t.substr(s.plus ? 1 : 0));
-    std::replace_if(copy.begin(), copy.end(), isMark, 'e');
-    t = copy;
+    t.remove_prefix(s.plus ? 1 : 0);
+    char* copy = small;
+    if (t.size() > sizeof small) {
+      large.resize(t.size());
+      copy = large.data();
+    }
+    std::replace_copy_if(t.begin(), t.end(), copy, isMark, 'e');
+    t = std::string_view(copy, t.size());
   }
   double v = 0;
   if (std::from_chars(t.data(), t.data() + t.size(), v).ec == std::errc()) return v;
   // Out of range: beyond the doubles when the number is 1 or more, below them otherwise.
   std::int64_t high = 0, low = 0;
-  const bool large = s.extent(high, low) && high >= 0;
-  v = large ? std::numeric_limits<double>::infinity() : 0.0;
+  const bool beyond = s.extent(high, low) && high >= 0;
+  v = beyond ? std::numeric_limits<double>::infinity() : 0.0;
   return s.negative ? -v : v;
 }
 

@@ -68,9 +68,9 @@ bool ScanPaddedDecimal(std::string_view text, DecimalScan& out);
 // The nearest double of the number: ±infinity beyond the range of a double, ±0 below it.
 double NearestDouble(const DecimalScan& s);
 
-// The number times 10^places rounded to a whole number, halves up (toward +infinity), so that a
-// number moved by a whole number is rounded to the moved whole number. False when its magnitude
-// reaches limit (at most 10^19).
+// The number times 10^places rounded to a whole number, halves up (toward +infinity): so a
+// number moved by a whole number of units is rounded to its rounded value moved as much. False
+// when the magnitude reaches limit (at most 10^19).
 inline bool ScaledWhole(const DecimalScan& s, int places, std::uint64_t limit, std::int64_t& out);
 
 // ---- inline parts

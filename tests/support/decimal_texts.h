@@ -1,30 +1,46 @@
 #pragma once
 // Decimal texts worked out as a person would, with whole numbers and by moving the point: the
-// references for tests of coordinates that must keep every digit.
+// references for tests of coordinates that must keep every digit and of exact distances.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
 namespace harlowe::test {
 
-// A decimal text (sign, digits, point, digits) plus a whole number of metres, worked out with
-// whole numbers and written with as many decimals as the text has: movedText("-0.3819", -35000)
-// is "-35000.3819".
-inline std::string movedText(const std::string& text, std::int64_t metres) {
+// A decimal text (sign, digits, point, up to four decimals) in units of 10^-4 (tenths of a
+// millimetre for metres), worked out with whole numbers: "-0.3819" gives -3819.
+inline std::int64_t tenThousandths(const std::string& text) {
   const auto point = text.find('.');
   const std::size_t decimals = point == std::string::npos ? 0 : text.size() - point - 1;
   std::string digits = text;
   if (point != std::string::npos) digits.erase(point, 1);
-  std::int64_t scale = 1;
-  for (std::size_t i = 0; i < decimals; ++i) scale *= 10;
-  const std::int64_t value = std::stoll(digits) + metres * scale;
+  digits.append(4 - decimals, '0');
+  return std::stoll(digits);
+}
+
+// A decimal text moved by a number of tenths of a millimetre, written with four decimals:
+// movedText("-0.3819", -350000000) is "-35000.3819".
+inline std::string movedText(const std::string& text, std::int64_t tenthsOfMm) {
+  const std::int64_t value = tenThousandths(text) + tenthsOfMm;
   const bool negative = value < 0 || (value == 0 && text[0] == '-');
   const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : value;
-  std::string fraction = std::to_string(magnitude % static_cast<std::uint64_t>(scale));
-  fraction.insert(0, decimals - (decimals ? fraction.size() : 0), '0');
-  if (!decimals) fraction.clear();
-  return (negative ? "-" : "") + std::to_string(magnitude / scale) +
-         (decimals ? "." + fraction : "");
+  std::string fraction = std::to_string(magnitude % 10000);
+  fraction.insert(0, 4 - fraction.size(), '0');
+  return (negative ? "-" : "") + std::to_string(magnitude / 10000) + "." + fraction;
+}
+
+// ⌊√v⌋, by halving.
+inline std::uint64_t floorRoot(unsigned __int128 v) {
+  std::uint64_t low = 0, high = std::uint64_t{1} << 63;
+  while (low < high) {
+    const std::uint64_t mid = low + (high - low + 1) / 2;
+    if (static_cast<unsigned __int128>(mid) * mid <= v) {
+      low = mid;
+    } else {
+      high = mid - 1;
+    }
+  }
+  return low;
 }
 
 // A decimal text (sign, digits, point, digits) times 1000, by moving its point: no leading or

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "import/converters/interval_thinning.h"
+#include "tests/support/decimal_texts.h"
 
 namespace harlowe {
 namespace {
@@ -66,20 +67,6 @@ TEST(ShellBand, KeepsTheBandAroundEachMultiple) {
     }
 }
 
-// ⌊√v⌋ by halving.
-std::uint64_t floorRoot(SquaredNm v) {
-  std::uint64_t low = 0, high = std::uint64_t{1} << 63;
-  while (low < high) {
-    const std::uint64_t mid = low + (high - low + 1) / 2;
-    if (squared(mid) <= v) {
-      low = mid;
-    } else {
-      high = mid - 1;
-    }
-  }
-  return low;
-}
-
 // The interval as p / 2^twos mm exactly, p odd unless twos is 0.
 void fraction(float interval, std::int64_t& p, int& twos) {
   int e = 0;
@@ -94,7 +81,7 @@ void fraction(float interval, std::int64_t& p, int& twos) {
 bool exactShellBand(float interval, SquaredNm d) {
   const auto ri = static_cast<std::int64_t>(std::nearbyint(interval));
   if (ri == 0) return true;
-  const std::uint64_t h = floorRoot(4 * d) / 1'000'000;  // whole half millimetres below √D
+  const std::uint64_t h = test::floorRoot(4 * d) / 1'000'000;  // whole half millimetres below √D
   const bool tie = squared(h * 500'000) == d;
   const std::uint64_t n = h % 2 == 0 ? h / 2 : tie && (h / 2) % 2 == 0 ? h / 2 : h / 2 + 1;
   const std::int64_t k = static_cast<std::int64_t>(n) / ri;

@@ -262,13 +262,16 @@ void WindowThinning::rechain() {
   }
 }
 
-// ⌊nm / cell width⌋. The product with the reciprocal is at most one off for cells of 4 µm and
-// more (|nm| < 2^62); one exact step corrects it. Narrower cells divide.
+// ⌊nm / cell width⌋. The product with the reciprocal errs by less than 0.375 for cells of 4 µm
+// and more (|nm| < 2^62), so its truncation is at most two off; exact steps correct it. Narrower
+// cells divide.
 std::int64_t WindowThinning::cellNumber(std::int64_t nm) const {
   if (cellNm_ < 4096) return nm / cellNm_ - (nm % cellNm_ < 0);
-  auto q = static_cast<std::int64_t>(std::floor(static_cast<double>(nm) * cellInverse_));
-  const std::int64_t rest = nm - q * cellNm_;
-  return q - (rest < 0) + (rest >= cellNm_);
+  auto q = static_cast<std::int64_t>(static_cast<double>(nm) * cellInverse_);
+  std::int64_t rest = nm - q * cellNm_;
+  for (; rest < 0; rest += cellNm_) --q;
+  for (; rest >= cellNm_; rest -= cellNm_) ++q;
+  return q;
 }
 
 bool WindowThinning::cellOf(std::int32_t slot, std::int64_t key[3]) const {
@@ -349,18 +352,17 @@ bool WindowThinning::closer(std::int32_t a, std::int32_t b) const {
   return DistanceMetres(p, q) < intervalM_;
 }
 
-// Compares the pivot with a point and drops it when it lies closer than the interval.
-void WindowThinning::compare(std::int32_t j, std::int32_t pivot) {
-  if (closer(pivot, j)) {
-    marked_[j] = 1;
-    unlink(j);  // may free its cell, but touches no other point of its list
-  }
+// Drops a point in play that lies closer to the pivot than the interval.
+void WindowThinning::drop(std::int32_t j) {
+  marked_[j] = 1;
+  unlink(j);  // may free its cell, but touches no other point of its list
 }
 
-void WindowThinning::compareList(std::int32_t first, std::int32_t pivot) {
+// The points of a cell against a pivot in the grid: neither is far.
+void WindowThinning::compareCell(std::int32_t first, std::int32_t pivot) {
   for (std::int32_t j = first; j >= 0;) {
     const std::int32_t following = next_[j];
-    compare(j, pivot);
+    if (SquaredDistanceNm(nm_[pivot], nm_[j]) < limit_) drop(j);
     j = following;
   }
 }
@@ -379,7 +381,7 @@ bool WindowThinning::decide() {
     // Outside the grid: the whole window, as the plain loop compares it.
     for (std::int64_t r = decided_ + 1; r <= added_; ++r) {
       const auto j = static_cast<std::int32_t>(r & (kRing - 1));
-      if (!marked_[j]) compare(j, slot);
+      if (!marked_[j] && closer(slot, j)) drop(j);
     }
     return true;
   }
@@ -391,11 +393,15 @@ bool WindowThinning::decide() {
         const std::int64_t near[3] = {key[0] + a, key[1] + b, key[2] + c};
         std::int32_t n = chains_[Multipliers::chainOf(sum + around_[i++])];
         while (n >= 0 && !std::equal(near, near + 3, cells_[n].key)) n = cells_[n].next;
-        if (n >= 0) compareList(cells_[n].points, slot);
+        if (n >= 0) compareCell(cells_[n].points, slot);
       }
     }
   }
-  compareList(outsiders_, slot);
+  for (std::int32_t j = outsiders_; j >= 0;) {
+    const std::int32_t following = next_[j];
+    if (closer(slot, j)) drop(j);
+    j = following;
+  }
   return true;
 }
 

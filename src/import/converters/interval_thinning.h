@@ -163,9 +163,9 @@ class WindowThinning {
   void unlink(std::int32_t slot);
   void redraw();   // other multipliers
   void rechain();  // the cells in play spread over the chains of the hash
-  bool closer(std::int32_t a, std::int32_t b) const;
-  void compare(std::int32_t j, std::int32_t pivot);
-  void compareList(std::int32_t first, std::int32_t pivot);
+  bool closer(std::int32_t a, std::int32_t b) const;  // also for far points
+  void drop(std::int32_t j);
+  void compareCell(std::int32_t first, std::int32_t pivot);
 
   SquaredNm limit_;
   double intervalM_;  // for far points
