@@ -455,7 +455,7 @@ bool ReadPointNm(std::string_view line, std::string_view drawUnit, PointNm& poin
   text::DecimalScan scans[3];
   std::size_t from = 0;
   for (std::size_t f = 0; f < 3; ++f) {
-    // The distances of a coordinate beyond the float range (1e39 m) are not measured.
+    // A coordinate beyond the range of a 32-bit float (1e39 m) is no number to the thinnings.
     const auto bad = coordinateProblem(line.substr(from, at[f] - from), drawUnit, scans[f]);
     if (bad || !std::isfinite(static_cast<float>(text::NearestDouble(scans[f])))) {
       problem = bad.value_or(LineProblem::NotANumber);

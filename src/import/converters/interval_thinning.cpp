@@ -24,6 +24,10 @@ double roundHalfEven(double value) {
   return std::nearbyint(value);
 }
 
+bool sameKey(const std::int64_t a[3], const std::int64_t b[3]) {
+  return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+
 // A positive float as m × 2^e with m a whole number below 2^24.
 void split(float value, std::uint64_t& m, int& e) {
   const float f = std::frexp(value, &e);  // value = f × 2^e, 0.5 <= f < 1
@@ -291,7 +295,7 @@ void WindowThinning::link(std::int32_t slot) {
     const std::uint32_t chain = Multipliers::chainOf(hash_.sum(key));
     int length = 0;
     std::int32_t c = chains_[chain];
-    for (; c >= 0 && !std::equal(key, key + 3, cells_[c].key); c = cells_[c].next) ++length;
+    for (; c >= 0 && !sameKey(cells_[c].key, key); c = cells_[c].next) ++length;
     if (c < 0) {  // a new cell at the head of its chain
       c = free_;
       Cell& cell = cells_[c];
@@ -392,7 +396,7 @@ bool WindowThinning::decide() {
       for (std::int64_t c = -1; c <= 1; ++c) {
         const std::int64_t near[3] = {key[0] + a, key[1] + b, key[2] + c};
         std::int32_t n = chains_[Multipliers::chainOf(sum + around_[i++])];
-        while (n >= 0 && !std::equal(near, near + 3, cells_[n].key)) n = cells_[n].next;
+        while (n >= 0 && !sameKey(cells_[n].key, near)) n = cells_[n].next;
         if (n >= 0) compareCell(cells_[n].points, slot);
       }
     }
