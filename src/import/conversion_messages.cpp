@@ -102,7 +102,7 @@ std::string whyNotAPoint(const BadLine& line) {
       return "座標（X Y Z）に数値でない値（nan、inf、桁の大きすぎる値など）があります。";
     case LineProblem::BadColour:
       return "色（R G B）に 0～255 の数値でない値があります。";
-    case LineProblem::TooManyPlaces:
+    case LineProblem::DigitsApart:
       return "座標（X Y Z）に桁数の多すぎる値（最初の数字から最後の数字まで 1200 桁を超える値）が"
              "あります。mm では座標の数字をすべてそのまま書くため、この値は描画できません。";
     case LineProblem::Unreadable:

@@ -11,13 +11,13 @@ namespace harlowe {
 
 // Why a line of the input could not be taken as a point.
 enum class LineProblem {
-  TooFewFields,   // fewer blank-separated fields than the point needs (an empty line too)
-  NotANumber,     // a coordinate is no (finite) number
-  BadColour,      // a colour field is no number
-  Unreadable,     // the file could not be read at this line
-  TooLong,        // longer than any point line (io::kPointLineLimit bytes); start holds its head
-  TooManyPlaces,  // in mm, a coordinate whose digits lie more than text::kDecimalSpanLimit places
-                  // apart: its exact text cannot be written
+  TooFewFields,  // fewer blank-separated fields than the point needs (an empty line too)
+  NotANumber,    // a coordinate is no (finite) number
+  BadColour,     // a colour field is no number
+  Unreadable,    // the file could not be read at this line
+  TooLong,       // longer than any point line (io::kPointLineLimit bytes); start holds its head
+  DigitsApart,   // in mm, a coordinate whose digits lie more than text::kDecimalSpanLimit places
+                 // apart: its exact text cannot be written
 };
 
 // What a point line of the input holds, which decides what the user is told it needs.

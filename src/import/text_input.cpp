@@ -377,7 +377,7 @@ std::optional<LineProblem> coordinateProblem(std::string_view text, const text::
     return LineProblem::NotANumber;
   // Its text in millimetres holds every digit; zero (or a value below the float range) is 0.
   if (single != 0 && text::DecimalSpan(s, 3) > text::kDecimalSpanLimit)
-    return LineProblem::TooManyPlaces;
+    return LineProblem::DigitsApart;
   return std::nullopt;
 }
 

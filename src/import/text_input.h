@@ -100,7 +100,7 @@ bool ScaleCoordinateText(std::string_view text, std::string_view drawUnit, std::
 bool ScaleCoordinateText(std::string_view text, std::string_view drawUnit, std::string& scratch,
                          std::string_view& result);
 
-// Why ScaleCoordinateText does not take the text in this unit (NotANumber, or TooManyPlaces in
+// Why ScaleCoordinateText does not take the text in this unit (NotANumber, or DigitsApart in
 // "mm"); nullopt when it does.
 std::optional<LineProblem> CoordinateProblem(std::string_view text, std::string_view drawUnit);
 

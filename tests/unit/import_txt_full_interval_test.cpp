@@ -110,7 +110,7 @@ TEST_F(TxtFullIntervalTest, TheFirstLineThatIsNoPointEndsTheInput) {
        LineProblem::NotANumber},
       // In mm the text is written with every digit: not when they lie 1,201 places apart.
       {"digits too far apart in mm", a + "1." + std::string(1199, '0') + "1 0 0 1 2 3\n", "mm",
-       End::StoppedEarly, 1, 2, LineProblem::TooManyPlaces},
+       End::StoppedEarly, 1, 2, LineProblem::DigitsApart},
       {"bad colour", a + b + "2 0 0 1 x 3\n", "m", End::StoppedEarly, 2, 3, LineProblem::BadColour},
       {"seventh column", a + "1 0 0 255 255 255 7.5\n", "m", End::StoppedEarly, 1, 2,
        LineProblem::BadColour},
