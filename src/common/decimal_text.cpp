@@ -38,6 +38,60 @@ bool placesOf(const Operand& a, const Operand& b, std::int64_t& high, std::int64
 
 }  // namespace
 
+bool ShortDecimalOf(const DecimalScan& s, int shift, ShortDecimal& out) {
+  if (s.digits() > 18) return false;
+  out = {s.significand, s.lowPlace() + shift, s.negative};
+  while (out.digits != 0 && out.digits % 10 == 0) out.digits /= 10, ++out.low;
+  return true;
+}
+
+bool WriteShortSum(const ShortDecimal& a, const ShortDecimal& b, std::string& out) {
+  if (a.digits == 0 && b.digits == 0) {
+    out.assign(1, '0');
+    return true;
+  }
+  const std::int64_t low = a.digits == 0 ? b.low : b.digits == 0 ? a.low : std::min(a.low, b.low);
+  if (low < -40 || low > 40) return false;
+  __int128 sum = 0;  // the digits of the sum, the last at 10^low: below 2^127
+  for (const ShortDecimal* part : {&a, &b}) {
+    if (part->digits == 0) continue;
+    const std::int64_t up = part->low - low;
+    if (up > 18) return false;
+    const __int128 v =
+        static_cast<__int128>(part->digits) * kPowersOfTen[static_cast<std::size_t>(up)];
+    sum += part->negative ? -v : v;
+  }
+  auto m = static_cast<unsigned __int128>(sum < 0 ? -sum : sum);
+  char digits[40 + 40 + 2];  // the magnitude's digits (at most 39), then zeros up to the ones
+  char* const end = digits + sizeof digits;
+  char* first = end;
+  for (; m > ~std::uint64_t{0}; m /= 10)
+    *--first = static_cast<char>('0' + static_cast<int>(m % 10));
+  // The usual magnitude, below 2^64, in 64-bit arithmetic.
+  auto rest = static_cast<std::uint64_t>(m);
+  do {
+    *--first = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  const auto fractionDigits = static_cast<std::size_t>(low < 0 ? -low : 0);
+  while (static_cast<std::size_t>(end - first) <= fractionDigits) *--first = '0';
+  std::string_view whole(first, static_cast<std::size_t>(end - first) - fractionDigits);
+  std::string_view fraction(end - fractionDigits, fractionDigits);
+  while (whole.size() > 1 && whole[0] == '0') whole.remove_prefix(1);
+  while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+  // Written in place: a coordinate's few characters are copied one by one.
+  const std::size_t zeros = low > 0 && whole != "0" ? static_cast<std::size_t>(low) : 0;
+  out.resize(2 + whole.size() + zeros + fraction.size());
+  char* o = out.data();
+  if (sum < 0) *o++ = '-';
+  for (char c : whole) *o++ = c;
+  for (std::size_t i = 0; i < zeros; ++i) *o++ = '0';
+  if (!fraction.empty()) *o++ = '.';
+  for (char c : fraction) *o++ = c;
+  out.resize(static_cast<std::size_t>(o - out.data()));
+  return true;
+}
+
 std::int64_t DecimalSpan(const DecimalScan& a, int shift) {
   std::int64_t high = 0, low = 0;
   const Operand o{&a, shift, a.negative};
@@ -46,6 +100,10 @@ std::int64_t DecimalSpan(const DecimalScan& a, int shift) {
 
 bool WriteDecimalSum(const DecimalScan& sa, int shiftA, const DecimalScan* sb, int shiftB,
                      std::string& out) {
+  ShortDecimal x, y;
+  if (ShortDecimalOf(sa, shiftA, x) && (!sb || ShortDecimalOf(*sb, shiftB, y)) &&
+      WriteShortSum(x, y, out))
+    return true;
   Operand a{&sa, shiftA, sa.negative}, b{sb, shiftB, sb && sb->negative};
   std::int64_t high = 0, low = 0;
   if (!placesOf(a, b, high, low)) {

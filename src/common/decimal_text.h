@@ -26,4 +26,17 @@ std::int64_t DecimalSpan(const DecimalScan& a, int shift);
 bool WriteDecimalSum(const DecimalScan& a, int shiftA, const DecimalScan* b, int shiftB,
                      std::string& out);
 
+// A number of at most 18 digits as a whole number (its trailing zeros dropped) times 10^low:
+// the usual coordinate, whose sums are sums of whole numbers.
+struct ShortDecimal {
+  std::uint64_t digits = 0;
+  std::int64_t low = 0;
+  bool negative = false;
+};
+// value(s) × 10^shift in that form; false for a number of more than 18 digits.
+bool ShortDecimalOf(const DecimalScan& s, int shift, ShortDecimal& out);
+// a + b written as WriteDecimalSum writes it; false when their places lie more than 18 apart or
+// more than 40 from the ones place (WriteDecimalSum then takes them digit by digit).
+bool WriteShortSum(const ShortDecimal& a, const ShortDecimal& b, std::string& out);
+
 }  // namespace harlowe::text

@@ -85,6 +85,7 @@ bool PtxTranslation::read(std::string_view x, std::string_view y, std::string_vi
         text::DecimalSpan(s, 3) > text::kDecimalSpanLimit - 200)
       return false;
     zero_[a] = s.zero();
+    isShort_[a] = text::ShortDecimalOf(s, 0, short_[a]);
     texts_[a].assign(s.text);
   }
   return true;
@@ -93,9 +94,16 @@ bool PtxTranslation::read(std::string_view x, std::string_view y, std::string_vi
 bool PtxTranslation::place(int axis, std::string_view coordinate, bool millimetres,
                            std::string& out) const {
   const auto a = static_cast<std::size_t>(axis);
+  const int shift = millimetres ? 3 : 0;
   text::DecimalScan translation, point;
-  return text::ScanDecimal(texts_[a], translation) && text::ScanDecimal(coordinate, point) &&
-         text::WriteDecimalSum(translation, millimetres ? 3 : 0, &point, 0, out);
+  if (!text::ScanDecimal(coordinate, point)) return false;
+  text::ShortDecimal moved = short_[a], placed;
+  moved.low += shift;
+  if (isShort_[a] && text::ShortDecimalOf(point, 0, placed) &&
+      text::WriteShortSum(moved, placed, out))
+    return true;
+  return text::ScanDecimal(texts_[a], translation) &&
+         text::WriteDecimalSum(translation, shift, &point, 0, out);
 }
 
 }  // namespace harlowe

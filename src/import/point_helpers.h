@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/decimal_text.h"
+
 namespace harlowe {
 
 // The colour text "R G B" (B takes the rest of the text) as the decimal text of
@@ -54,7 +56,8 @@ class PtxTranslation {
 
  private:
   std::array<std::string, 3> texts_;
-  std::array<bool, 3> zero_{true, true, true};
+  std::array<text::ShortDecimal, 3> short_{};  // in metres, of a translation of up to 18 digits
+  std::array<bool, 3> isShort_{}, zero_{true, true, true};
 };
 
 }  // namespace harlowe
