@@ -2,6 +2,7 @@
 // Decimal texts worked out as a person would, with whole numbers and by moving the point: the
 // references for tests of coordinates that must keep every digit and of exact distances.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -41,6 +42,57 @@ inline std::uint64_t floorRoot(unsigned __int128 v) {
     }
   }
   return low;
+}
+
+// ---- The equal-interval rules with whole numbers, for squared distances d in units² where a
+// millimetre is `unit` units (even), and the interval taken exactly as p / 2^twos mm.
+
+inline void exactInterval(float interval, std::int64_t& p, int& twos) {
+  int e = 0;
+  const double f = std::frexp(static_cast<double>(interval), &e);
+  p = static_cast<std::int64_t>(std::ldexp(f, 24));
+  twos = 24 - e;
+  while (p % 2 == 0 && twos > 0) p /= 2, --twos;
+}
+
+// Full: closer than the interval, d < (I × unit)², by d × 4^twos against (p × unit)² (for the
+// distances and intervals of the tests: d × 4^twos within 128 bits, or plainly far beyond).
+inline bool exactCloser(unsigned __int128 d, std::int64_t unit, float interval) {
+  using Wide = unsigned __int128;
+  if (!(interval > 0)) return false;
+  std::int64_t p = 0;
+  int twos = 0;
+  exactInterval(interval, p, twos);
+  const Wide big = static_cast<Wide>(p) * static_cast<Wide>(unit), square = big * big;
+  if (twos < 0) return twos <= -20 || d < square << (-2 * twos);
+  if (d == 0 || twos == 0) return d < square;
+  if (2 * twos >= 128 || (d >> (128 - 2 * twos)) != 0) return false;
+  return d << (2 * twos) < square;
+}
+
+// Quick: with √d rounded to whole millimetres n (halves to even) and k = n / round(I), kept when
+// (k × I - 5) × unit < √d < (k × I + 5) × unit, both sides squared.
+inline bool exactShellKeeps(unsigned __int128 d, std::int64_t unit, float interval) {
+  using Wide = unsigned __int128;
+  const auto ri = static_cast<std::int64_t>(std::nearbyint(interval));
+  if (ri == 0) return true;
+  const std::uint64_t h = floorRoot(4 * d) / static_cast<std::uint64_t>(unit);  // half mm
+  const auto half = static_cast<Wide>(h) * static_cast<Wide>(unit / 2);
+  const bool tie = half * half == d;
+  const std::uint64_t n = h % 2 == 0 ? h / 2 : tie && (h / 2) % 2 == 0 ? h / 2 : h / 2 + 1;
+  const std::int64_t k = static_cast<std::int64_t>(n) / ri;
+  std::int64_t p = 0;
+  int twos = 0;
+  exactInterval(interval, p, twos);
+  const __int128 q = static_cast<__int128>(1) << twos;
+  auto side = [&](int sign) {  // the sign of √d − c / q
+    const __int128 c = (static_cast<__int128>(k) * p + sign * 5 * q) * unit;
+    if (c < 0) return 1;
+    const Wide left = d * static_cast<Wide>(q * q),
+               right = static_cast<Wide>(c) * static_cast<Wide>(c);
+    return left > right ? 1 : left < right ? -1 : 0;
+  };
+  return side(-1) > 0 && side(1) < 0;
 }
 
 // A decimal text (sign, digits, point, digits) times 1000, by moving its point: no leading or

@@ -88,16 +88,13 @@ class IntervalConverterTest : public ConverterTest {
   }
 
   // The records that the exact rule draws from a text of point lines X Y Z R G B with up to four
-  // decimals, worked out plainly in tenths of a millimetre, for an interval I with 10 × I whole:
-  // full, each kept line drops every later line, at most 1,200 lines on and not yet dropped,
-  // whose distance is below I; quick, the first line is the reference and a later line is kept
-  // when, with d its distance in mm and k = round(d) / round(I) (halves to even, the quotient
-  // truncated), k × I - 5 < d < k × I + 5.
+  // decimals, worked out plainly in tenths of a millimetre: full, each kept line drops every
+  // later line, at most 1,200 lines on and not yet dropped, that is closer than the interval;
+  // quick, the first line is the reference, and a later line is kept by the rule of the shells.
   static std::vector<std::array<std::string, 4>> exactRule(const std::string& text, float interval,
                                                            bool quick) {
-    using Wide = unsigned __int128;
     std::vector<std::array<std::string, 4>> lines;
-    std::vector<std::array<std::int64_t, 3>> at;  // tenths of a millimetre
+    std::vector<std::array<std::int64_t, 3>> at;
     std::istringstream in(text);
     for (std::array<std::string, 4> l; in >> l[0] >> l[1] >> l[2];) {
       int r, g, b;
@@ -107,35 +104,18 @@ class IntervalConverterTest : public ConverterTest {
       at.push_back({tenThousandths(l[0]), tenThousandths(l[1]), tenThousandths(l[2])});
     }
     auto squared = [&](std::size_t i, std::size_t j) {
-      Wide d = 0;
+      unsigned __int128 d = 0;
       for (std::size_t a = 0; a < 3; ++a) {
-        const std::int64_t v = at[i][a] - at[j][a];
-        const auto m = static_cast<std::uint64_t>(v < 0 ? -v : v);
-        d += static_cast<Wide>(m) * m;
+        const auto m = static_cast<std::uint64_t>(std::abs(at[i][a] - at[j][a]));
+        d += static_cast<unsigned __int128>(m) * m;
       }
       return d;
     };
-    const auto tenTimes = static_cast<std::int64_t>(interval * 10);  // I in tenths of a mm
     std::vector<bool> kept(lines.size(), !quick);  // the quick reference is not drawn
-    if (quick) {
-      const auto rounded = static_cast<std::int64_t>(std::nearbyint(interval));
-      for (std::size_t j = 1; j < lines.size(); ++j) {
-        const Wide d = squared(0, j);
-        const std::uint64_t h = floorRoot(d) / 5;  // whole half millimetres
-        const bool tie = static_cast<Wide>(5 * h) * (5 * h) == d;
-        const std::uint64_t n = h % 2 == 0 ? h / 2 : tie && (h / 2) % 2 == 0 ? h / 2 : h / 2 + 1;
-        const std::int64_t centre = static_cast<std::int64_t>(n) / rounded * tenTimes;
-        const std::int64_t low = centre - 50, high = centre + 50;
-        kept[j] =
-            (low < 0 || d > static_cast<Wide>(low) * low) && d < static_cast<Wide>(high) * high;
-      }
-    } else {
-      const Wide limit = static_cast<Wide>(tenTimes) * tenTimes;
-      for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!kept[i]) continue;
-        for (std::size_t j = i + 1; j < lines.size() && j <= i + 1200; ++j)
-          if (kept[j] && squared(i, j) < limit) kept[j] = false;
-      }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (quick && i > 0) kept[i] = exactShellKeeps(squared(0, i), 10, interval);
+      for (std::size_t j = i + 1; !quick && kept[i] && j < lines.size() && j <= i + 1200; ++j)
+        if (kept[j] && exactCloser(squared(i, j), 10, interval)) kept[j] = false;
     }
     std::vector<std::array<std::string, 4>> records;
     for (std::size_t i = 0; i < lines.size(); ++i)

@@ -67,38 +67,6 @@ TEST(ShellBand, KeepsTheBandAroundEachMultiple) {
     }
 }
 
-// The interval as p / 2^twos mm exactly, p odd unless twos is 0.
-void fraction(float interval, std::int64_t& p, int& twos) {
-  int e = 0;
-  const double f = std::frexp(static_cast<double>(interval), &e);
-  p = static_cast<std::int64_t>(std::ldexp(f, 24));
-  twos = 24 - e;
-  while (p % 2 == 0 && twos > 0) p /= 2, --twos;
-}
-
-// The rule with whole numbers: with the interval p / q mm, √D nm is compared with c / q nm,
-// c = (k × p ± 5 × q) × 10^6, by squaring both sides (for intervals of this test, below 2^24 mm).
-bool exactShellBand(float interval, SquaredNm d) {
-  const auto ri = static_cast<std::int64_t>(std::nearbyint(interval));
-  if (ri == 0) return true;
-  const std::uint64_t h = test::floorRoot(4 * d) / 1'000'000;  // whole half millimetres below √D
-  const bool tie = squared(h * 500'000) == d;
-  const std::uint64_t n = h % 2 == 0 ? h / 2 : tie && (h / 2) % 2 == 0 ? h / 2 : h / 2 + 1;
-  const std::int64_t k = static_cast<std::int64_t>(n) / ri;
-  std::int64_t p = 0;
-  int twos = 0;
-  fraction(interval, p, twos);
-  const __int128 q = static_cast<__int128>(1) << twos;
-  auto side = [&](int sign) {  // the sign of √D − c / q
-    const __int128 c = (static_cast<__int128>(k) * p + sign * 5 * q) * 1'000'000;
-    if (c < 0) return 1;
-    const SquaredNm left = d * static_cast<SquaredNm>(q * q);
-    const SquaredNm right = static_cast<SquaredNm>(c) * static_cast<SquaredNm>(c);
-    return left > right ? 1 : left < right ? -1 : 0;
-  };
-  return side(-1) > 0 && side(1) < 0;
-}
-
 TEST(ShellBand, SameAsTheExactRuleOnRandomDistances) {
   std::mt19937_64 rng(9);
   for (int i = 0; i < 200'000; ++i) {
@@ -116,7 +84,7 @@ TEST(ShellBand, SameAsTheExactRuleOnRandomDistances) {
     SquaredNm d = squared(static_cast<std::uint64_t>(mm * kNmPerMm));
     const int nudge = static_cast<int>(rng() % 3) - 1;  // a nm² off
     if (d > 0 || nudge > 0) d = nudge < 0 ? d - 1 : d + static_cast<unsigned>(nudge);
-    ASSERT_EQ(ShellBand(interval).keepsSquared(d), exactShellBand(interval, d))
+    ASSERT_EQ(ShellBand(interval).keepsSquared(d), test::exactShellKeeps(d, 1'000'000, interval))
         << interval << " " << mm;
   }
 }
@@ -134,21 +102,10 @@ PointNm pointOf(const std::array<std::int64_t, 3>& c) {
   return p;
 }
 
-// Closer than the interval: D nm² < (I × 10^6)², with I = p / 2^twos mm exactly, by whole
-// numbers (the differences within a cloud of this test stay below 2^40 nm); a far point by
-// doubles in metres.
+// Closer than the interval, exactly; a far point by doubles in metres.
 bool closer(const PointNm& a, const PointNm& b, float interval) {
-  if (!(interval > 0)) return false;
-  if (a.far || b.far) return DistanceMetres(a, b) < static_cast<double>(interval) / 1000;
-  std::int64_t p = 0;
-  int twos = 0;
-  fraction(interval, p, twos);
-  const SquaredNm big = static_cast<SquaredNm>(p) * 1'000'000, squaredBig = big * big;
-  const SquaredNm d = SquaredDistanceNm(a.nm, b.nm);
-  if (twos < 0) return twos <= -20 || d < squaredBig << (-2 * twos);
-  if (d == 0 || twos == 0) return d < squaredBig;
-  if (2 * twos >= 128 || (d >> (128 - 2 * twos)) != 0) return false;
-  return d << (2 * twos) < squaredBig;
+  if (a.far || b.far) return interval > 0 && DistanceMetres(a, b) < interval / 1000.0;
+  return test::exactCloser(SquaredDistanceNm(a.nm, b.nm), 1'000'000, interval);
 }
 
 // The loop as it reads: each kept record in turn compares the 1,200 records after it and marks
