@@ -21,12 +21,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "import/converters/interval_thinning.h"
 #include "import/converters/txt_full_interval.h"
 
 namespace harlowe::bench {
@@ -79,14 +79,19 @@ std::size_t earlierSlot(const std::int64_t key[3]) {
 // Points at the centres of 1,300 cells of the thinning's grid at this interval, all cell numbers
 // even (so no two cells touch): with `colliding`, cells whose slot in the earlier table is the
 // same, otherwise one in 4,096 cells picked by a hash of its number, which spreads them as
-// widely. The text of each point is checked to land in its cell as the thinning reads it.
+// widely. The cells are whole nanometres wide; each centre is written in metres with 7 decimals
+// (to 100 nm, well within its cell at the intervals of this benchmark).
 std::vector<std::string> cellCentres(float intervalMm, bool colliding) {
-  const float intervalM = intervalMm / 1000.0f;
-  const double cell = static_cast<double>(intervalM) * (1.0 + 1.0 / 256);
-  const double scale = 1.0 / cell;
+  const std::int64_t cell = WindowThinning::CellNm(intervalMm);
+  auto metres = [](std::int64_t nm) {
+    char text[32];
+    const std::int64_t tenthsOfMicrometres = ((nm < 0 ? -nm : nm) + 50) / 100;
+    std::snprintf(text, sizeof text, "%s%lld.%07lld", nm < 0 ? "-" : "",
+                  static_cast<long long>(tenthsOfMicrometres / 10'000'000),
+                  static_cast<long long>(tenthsOfMicrometres % 10'000'000));
+    return std::string(text);
+  };
   std::vector<std::string> texts;
-  std::set<std::size_t> seen;
-  char text[96];
   for (std::int64_t n = 0; static_cast<int>(texts.size()) < kCycle; ++n) {
     // Cells on a cube of 201 × 201 × 201 even cell numbers around the origin, in order.
     const std::int64_t key[3] = {2 * (n % 201 - 100), 2 * ((n / 201) % 201 - 100),
@@ -94,15 +99,8 @@ std::vector<std::string> cellCentres(float intervalMm, bool colliding) {
     if (colliding ? earlierSlot(key) != 0
                   : (static_cast<std::uint64_t>(n) * 0x9E3779B97F4A7C15ull) >> 52 != 0)
       continue;
-    std::snprintf(text, sizeof text, "%.7f %.7f %.7f", (static_cast<double>(key[0]) + 0.5) * cell,
-                  (static_cast<double>(key[1]) + 0.5) * cell,
-                  (static_cast<double>(key[2]) + 0.5) * cell);
-    float v[3];
-    std::sscanf(text, "%f %f %f", &v[0], &v[1], &v[2]);
-    bool inCell = true;
-    for (int a = 0; a < 3; ++a)
-      inCell = inCell && static_cast<std::int64_t>(std::floor(v[a] * scale)) == key[a];
-    if (inCell) texts.emplace_back(text);
+    texts.push_back(metres(key[0] * cell + cell / 2) + " " + metres(key[1] * cell + cell / 2) +
+                    " " + metres(key[2] * cell + cell / 2));
   }
   return texts;
 }

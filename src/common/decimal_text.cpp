@@ -7,126 +7,113 @@ namespace harlowe::text {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-constexpr std::int64_t kExponentCap = 1'000'000'000'000;
-
-// One operand of the sum: its digits as one whole number (leading and trailing zeros allowed)
-// whose last digit stands at 10^low.
+// One operand of the sum: a scanned number moved by a power of ten, or nothing (zero).
 struct Operand {
-  std::string_view head, tail;  // the digits, read as head followed by tail
-  std::int64_t low = 0;
+  const DecimalScan* s = nullptr;
+  int shift = 0;
   bool negative = false;
-  std::size_t size() const { return head.size() + tail.size(); }
-  char at(std::size_t i) const { return i < head.size() ? head[i] : tail[i - head.size()]; }
-  // The digit at 10^position (0 outside the digits).
-  int digit(std::int64_t position) const {
-    const std::int64_t fromEnd = position - low;
-    if (fromEnd < 0 || fromEnd >= static_cast<std::int64_t>(size())) return 0;
-    return at(size() - 1 - static_cast<std::size_t>(fromEnd)) - '0';
-  }
-  // The positions of the highest and the lowest digit that is not 0; false for zero.
-  bool extent(std::int64_t& high, std::int64_t& lowest) const {
-    std::size_t first = 0, last = size();
-    while (first < size() && at(first) == '0') ++first;
-    if (first == size()) return false;
-    while (at(last - 1) == '0') --last;
-    high = low + static_cast<std::int64_t>(size() - 1 - first);
-    lowest = low + static_cast<std::int64_t>(size() - last);
+  // The digit at 10^place.
+  int digit(std::int64_t place) const { return s ? s->digitAt(place - shift) : 0; }
+  // The places of the highest and the lowest digit that is not 0; false for zero.
+  bool extent(std::int64_t& high, std::int64_t& low) const {
+    if (!s || !s->extent(high, low)) return false;
+    high += shift;
+    low += shift;
     return true;
   }
 };
 
-Operand operandOf(const DecimalDigits& d, int shift) {
-  return {d.whole, d.fraction, d.exponent + shift - static_cast<std::int64_t>(d.fraction.size()),
-          d.negative};
-}
-
-// The digits of |k| in buf (at most 20).
-Operand operandOf(std::int64_t k, int kExponent, char (&buf)[24]) {
-  std::uint64_t m = k < 0 ? 0 - static_cast<std::uint64_t>(k) : static_cast<std::uint64_t>(k);
-  char* end = buf + sizeof buf;
-  char* p = end;
-  do {
-    *--p = static_cast<char>('0' + m % 10);
-    m /= 10;
-  } while (m != 0);
-  return {std::string_view(p, static_cast<std::size_t>(end - p)), {}, kExponent, k < 0};
-}
-
-struct Extents {
-  bool a = false, b = false;
+// The places that the written sum takes: from 10^low (the ones place at most) to 10^high (a place
+// for a carry above the highest digit, the ones place at least). False for a sum of zeros.
+bool placesOf(const Operand& a, const Operand& b, std::int64_t& high, std::int64_t& low) {
   std::int64_t aHigh = 0, aLow = 0, bHigh = 0, bLow = 0;
-  std::int64_t high() const { return std::max(a ? aHigh : bHigh, b ? bHigh : aHigh); }
-  std::int64_t low() const { return std::min(a ? aLow : bLow, b ? bLow : aLow); }
-};
-
-Extents extentsOf(const Operand& a, const Operand& b) {
-  Extents x;
-  x.a = a.extent(x.aHigh, x.aLow);
-  x.b = b.extent(x.bHigh, x.bLow);
-  return x;
+  const bool aDigits = a.extent(aHigh, aLow), bDigits = b.extent(bHigh, bLow);
+  if (!aDigits && !bDigits) return false;
+  if (!aDigits) aHigh = bHigh, aLow = bLow;
+  if (!bDigits) bHigh = aHigh, bLow = aLow;
+  high = std::max<std::int64_t>(std::max(aHigh, bHigh), 0) + 1;
+  low = std::min<std::int64_t>(std::min(aLow, bLow), 0);
+  return true;
 }
 
 }  // namespace
 
-bool ParseDecimalDigits(std::string_view text, DecimalDigits& out) {
-  std::size_t b = 0, e = text.size();
-  while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
-  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
-  const std::string_view t = text.substr(b, e - b);
-  std::size_t i = 0;
-  out = DecimalDigits{};
-  if (i < t.size() && (t[i] == '-' || t[i] == '+')) out.negative = t[i++] == '-';
-  const std::size_t wholeFrom = i;
-  while (i < t.size() && isDigit(t[i])) ++i;
-  out.whole = t.substr(wholeFrom, i - wholeFrom);
-  if (i < t.size() && t[i] == '.') {
-    const std::size_t fractionFrom = ++i;
-    while (i < t.size() && isDigit(t[i])) ++i;
-    out.fraction = t.substr(fractionFrom, i - fractionFrom);
-  }
-  if (out.whole.empty() && out.fraction.empty()) return false;
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E' || t[i] == 'd' || t[i] == 'D')) {
-    ++i;
-    bool negative = false;
-    if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
-    const std::size_t digitsFrom = i;
-    for (; i < t.size() && isDigit(t[i]); ++i)
-      out.exponent = std::min(out.exponent * 10 + (t[i] - '0'), kExponentCap);
-    if (i == digitsFrom) return false;
-    if (negative) out.exponent = -out.exponent;
-  }
-  return i == t.size();
-}
-
-bool WholeOfDecimal(const DecimalDigits& d, int shift, std::uint64_t& whole, bool& halfOrMore) {
-  const Operand a = operandOf(d, shift);
-  whole = 0;
-  halfOrMore = a.digit(-1) >= 5;
-  std::int64_t high = 0, low = 0;
-  if (!a.extent(high, low)) return true;
-  if (high >= 18) return false;
-  for (std::int64_t p = high; p >= 0; --p)
-    whole = whole * 10 + static_cast<std::uint64_t>(a.digit(p));
+bool ShortDecimalOf(const DecimalScan& s, int shift, ShortDecimal& out) {
+  if (s.digits() > 18) return false;
+  out = {s.significand, s.lowPlace() + shift, s.negative};
+  while (out.digits != 0 && out.digits % 10 == 0) out.digits /= 10, ++out.low;
   return true;
 }
 
-bool WriteDecimalSum(const DecimalDigits& d, int shift, std::int64_t k, int kExponent,
-                     std::string& out) {
-  char buf[24];
-  Operand a = operandOf(d, shift), b = operandOf(k, kExponent, buf);
-  const Extents x = extentsOf(a, b);
-  if (!x.a && !x.b) {
+bool WriteShortSum(const ShortDecimal& a, const ShortDecimal& b, std::string& out) {
+  if (a.digits == 0 && b.digits == 0) {
     out.assign(1, '0');
     return true;
   }
-  // The point itself (10^0) is always written, and a carry may add a digit at the top.
-  const std::int64_t low = std::min<std::int64_t>(x.low(), 0);
-  const std::int64_t high = std::max<std::int64_t>(x.high(), 0) + 1;
+  const std::int64_t low = a.digits == 0 ? b.low : b.digits == 0 ? a.low : std::min(a.low, b.low);
+  if (low < -40 || low > 40) return false;
+  __int128 sum = 0;  // the digits of the sum, the last at 10^low: below 2^127
+  for (const ShortDecimal* part : {&a, &b}) {
+    if (part->digits == 0) continue;
+    const std::int64_t up = part->low - low;
+    if (up > 18) return false;
+    const __int128 v =
+        static_cast<__int128>(part->digits) * kPowersOfTen[static_cast<std::size_t>(up)];
+    sum += part->negative ? -v : v;
+  }
+  auto m = static_cast<unsigned __int128>(sum < 0 ? -sum : sum);
+  char digits[40 + 40 + 2];  // the magnitude's digits (at most 39), then zeros up to the ones
+  char* const end = digits + sizeof digits;
+  char* first = end;
+  for (; m > ~std::uint64_t{0}; m /= 10)
+    *--first = static_cast<char>('0' + static_cast<int>(m % 10));
+  // The usual magnitude, below 2^64, in 64-bit arithmetic.
+  auto rest = static_cast<std::uint64_t>(m);
+  do {
+    *--first = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  const auto fractionDigits = static_cast<std::size_t>(low < 0 ? -low : 0);
+  while (static_cast<std::size_t>(end - first) <= fractionDigits) *--first = '0';
+  std::string_view whole(first, static_cast<std::size_t>(end - first) - fractionDigits);
+  std::string_view fraction(end - fractionDigits, fractionDigits);
+  while (whole.size() > 1 && whole[0] == '0') whole.remove_prefix(1);
+  while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+  // Written in place: a coordinate's few characters are copied one by one.
+  const std::size_t zeros = low > 0 && whole != "0" ? static_cast<std::size_t>(low) : 0;
+  out.resize(2 + whole.size() + zeros + fraction.size());
+  char* o = out.data();
+  if (sum < 0) *o++ = '-';
+  for (char c : whole) *o++ = c;
+  for (std::size_t i = 0; i < zeros; ++i) *o++ = '0';
+  if (!fraction.empty()) *o++ = '.';
+  for (char c : fraction) *o++ = c;
+  out.resize(static_cast<std::size_t>(o - out.data()));
+  return true;
+}
+
+std::int64_t DecimalSpan(const DecimalScan& a, int shift) {
+  std::int64_t high = 0, low = 0;
+  const Operand o{&a, shift, a.negative};
+  return placesOf(o, {}, high, low) ? high - low : 0;
+}
+
+bool WriteDecimalSum(const DecimalScan& sa, int shiftA, const DecimalScan* sb, int shiftB,
+                     std::string& out) {
+  ShortDecimal x, y;
+  if (ShortDecimalOf(sa, shiftA, x) && (!sb || ShortDecimalOf(*sb, shiftB, y)) &&
+      WriteShortSum(x, y, out))
+    return true;
+  Operand a{&sa, shiftA, sa.negative}, b{sb, shiftB, sb && sb->negative};
+  std::int64_t high = 0, low = 0;
+  if (!placesOf(a, b, high, low)) {
+    out.assign(1, '0');
+    return true;
+  }
   if (high - low > kDecimalSpanLimit) return false;
-  if (!x.a) a.negative = b.negative;
-  if (!x.b) b.negative = a.negative;
+  std::int64_t ignored = 0;
+  if (!a.extent(ignored, ignored)) a.negative = b.negative;
+  if (!b.extent(ignored, ignored)) b.negative = a.negative;
 
   // The result's digits from 10^low up, in one pass of carries (same signs) or borrows (the
   // smaller magnitude taken from the larger one).

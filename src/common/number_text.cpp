@@ -7,6 +7,8 @@
 #include <limits>
 #include <system_error>
 
+#include "common/decimal_scan.h"
+
 namespace harlowe::text {
 
 namespace {
@@ -39,62 +41,6 @@ class NumberBuffer {
   bool spilled_ = false;
   std::string large_;
 };
-
-// The decimal exponent of the leading significant digit of a well-formed number text
-// ("-0.00123e5" gives 2). Only used to tell overflow from underflow after from_chars reports
-// a value out of range, so a saturated exponent is good enough.
-long long magnitudeOf(std::string_view t) {
-  std::size_t i = 0;
-  if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
-  long long intDigits = 0, leadingFractionZeros = 0;
-  bool nonZeroSeen = false;
-  for (; i < t.size() && isDigit(t[i]); ++i) {
-    if (t[i] != '0') nonZeroSeen = true;
-    if (nonZeroSeen) ++intDigits;
-  }
-  if (i < t.size() && t[i] == '.') {
-    for (++i; i < t.size() && isDigit(t[i]); ++i) {
-      if (!nonZeroSeen) {
-        if (t[i] != '0') {
-          nonZeroSeen = true;
-        } else {
-          ++leadingFractionZeros;
-        }
-      }
-    }
-  }
-  long long exponent = 0;
-  if (i < t.size() && isExponentMark(t[i])) {
-    ++i;
-    bool negative = false;
-    if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
-    for (; i < t.size() && isDigit(t[i]); ++i) {
-      if (exponent < 1'000'000'000) exponent = exponent * 10 + (t[i] - '0');
-    }
-    if (negative) exponent = -exponent;
-  }
-  long long lead = intDigits > 0 ? intDigits - 1 : -(leadingFractionZeros + 1);
-  return lead + exponent;
-}
-
-struct Converted {
-  double value;
-  bool overflow;
-};
-
-// Converts a well-formed number text ("-" allowed, "+" not, exponent mark "e").
-Converted convert(std::string_view t) {
-  double v = 0;
-  auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
-  (void)ptr;
-  if (ec == std::errc()) return {v, false};
-  const bool negative = !t.empty() && t[0] == '-';
-  if (magnitudeOf(t) > 0) {
-    double inf = std::numeric_limits<double>::infinity();
-    return {negative ? -inf : inf, true};
-  }
-  return {negative ? -0.0 : 0.0, false};  // too small for a double: it is zero
-}
 
 // The classic general format with `precision` significant digits: no trailing zeros, E notation
 // (sign and at least two exponent digits) when the exponent is below -4 or reaches `precision`.
@@ -150,44 +96,8 @@ std::string generalText(double value, int precision) {
   return out;
 }
 
-// ---- Fast paths. Coordinates arrive by the million, nearly all of them plain decimals such as
-// "-12.345678"; these routines take that common form with integer arithmetic and hand anything
-// else to the general routines above, giving the very same value and text.
-
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr std::uint64_t kPowersOfTen[] = {
-    1ull,           10ull,           100ull,           1000ull,          10000ull,
-    100000ull,      1000000ull,      10000000ull,      100000000ull,     1000000000ull,
-    10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull};
-
-// A sign, up to 15 digits and at most one "." (as in "-12.345678", "7", ".5", "5."). The digits
-// form a whole number below 2^53 and the scale is at most 10^15, both exact in a double, so their
-// quotient is the correctly rounded value, as from_chars gives it. nullopt: another form.
-std::optional<double> plainDecimal(std::string_view t) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
-  std::uint64_t whole = 0;
-  int digits = 0, fractionDigits = 0;
-  bool point = false;
-  for (; i < t.size(); ++i) {
-    const char c = t[i];
-    if (isDigit(c)) {
-      if (++digits > 15) return std::nullopt;
-      whole = whole * 10 + static_cast<unsigned>(c - '0');
-      fractionDigits += point;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (digits == 0) return std::nullopt;
-  const double value = static_cast<double>(whole) / kExactPowersOfTen[fractionDigits];
-  return negative ? -value : value;
-}
+// ---- A fast path. Coordinates arrive by the million; their 7-digit texts are written with
+// integer arithmetic, giving the very text of the general routine above.
 
 // The classic 7-digit text of a float from its exact value: |value| = m × 2^e is scaled by 10^p
 // so that its whole part has seven digits, and that whole part is rounded half to even with the
@@ -399,47 +309,17 @@ double leadingNumber(std::string_view text) {
       for (char* p = digits; p != res.ptr; ++p) buf.push(*p);
     }
   }
-  return convert(buf.view()).value;
+  DecimalScan scanned;
+  ScanDecimal(buf.view(), scanned);  // the form that was collected
+  return NearestDouble(scanned);
 }
 
 std::optional<double> parseNumber(std::string_view text) {
-  std::size_t b = 0, e = text.size();
-  while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
-  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
-  const std::string_view t = text.substr(b, e - b);
-  if (const auto plain = plainDecimal(t)) return plain;
-
-  // Check the form first: from_chars alone would also take "inf", "nan" or a prefix like "1e".
-  std::size_t i = 0;
-  bool plus = false, dExponent = false;
-  if (i < t.size() && (t[i] == '-' || t[i] == '+')) plus = t[i++] == '+';
-  std::size_t digits = 0;
-  while (i < t.size() && isDigit(t[i])) ++i, ++digits;
-  if (i < t.size() && t[i] == '.') {
-    ++i;
-    while (i < t.size() && isDigit(t[i])) ++i, ++digits;
-  }
-  if (digits == 0) return std::nullopt;
-  if (i < t.size() && isExponentMark(t[i])) {
-    dExponent = t[i] == 'd' || t[i] == 'D';
-    ++i;
-    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
-    std::size_t expDigits = 0;
-    while (i < t.size() && isDigit(t[i])) ++i, ++expDigits;
-    if (expDigits == 0) return std::nullopt;
-  }
-  if (i != t.size()) return std::nullopt;
-
-  Converted c;
-  if (plus || dExponent) {
-    NumberBuffer buf;
-    for (char ch : t.substr(plus ? 1 : 0)) buf.push(ch == 'd' || ch == 'D' ? 'e' : ch);
-    c = convert(buf.view());
-  } else {
-    c = convert(t);
-  }
-  if (c.overflow) return std::nullopt;
-  return c.value;
+  DecimalScan scanned;
+  if (!ScanPaddedDecimal(text, scanned)) return std::nullopt;
+  const double value = NearestDouble(scanned);
+  if (std::isinf(value)) return std::nullopt;
+  return value;
 }
 
 std::optional<std::int16_t> roundToInt16(double value) {

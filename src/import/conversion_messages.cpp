@@ -124,6 +124,9 @@ std::string whyNotAPoint(const BadLine& line) {
       if (ptx || fields <= 6) return colours;
       return coloursAreBytes(t) ? extraValues(fields) : colours + extraValues(fields);
     }
+    case LineProblem::DigitsApart:
+      return "座標（X Y Z）に桁数の多すぎる値（最初の数字から最後の数字まで 1200 桁を超える値）が"
+             "あります。mm では座標の数字をすべてそのまま書くため、この値は描画できません。";
     case LineProblem::Unreadable:
     case LineProblem::TooLong:
       break;

@@ -16,6 +16,8 @@ enum class LineProblem {
   BadColour,     // a colour field is no number
   Unreadable,    // the file could not be read at this line
   TooLong,       // longer than any point line (io::kPointLineLimit bytes); start holds its head
+  DigitsApart,   // in mm, a coordinate whose digits lie more than text::kDecimalSpanLimit places
+                 // apart: its exact text cannot be written
 };
 
 // What a point line of the input holds, which decides what the user is told it needs.

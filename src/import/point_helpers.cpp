@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "common/decimal_text.h"
 #include "common/number_text.h"
 #include "common/text_util.h"
 
@@ -73,6 +74,36 @@ PtxPoint TransformPtxPoint(const PtxMatrix& m, float x, float y, float z) {
     return s;
   };
   return {column(1), column(2), column(3)};
+}
+
+bool PtxTranslation::read(std::string_view x, std::string_view y, std::string_view z) {
+  const std::string_view texts[3] = {x, y, z};
+  for (std::size_t a = 0; a < 3; ++a) {
+    text::DecimalScan s;
+    // Room for the digits of any coordinate text beside the translation's, in millimetres.
+    if (!text::ScanPaddedDecimal(texts[a], s) ||
+        text::DecimalSpan(s, 3) > text::kDecimalSpanLimit - 200)
+      return false;
+    zero_[a] = s.zero();
+    isShort_[a] = text::ShortDecimalOf(s, 0, short_[a]);
+    texts_[a].assign(s.text);
+  }
+  return true;
+}
+
+bool PtxTranslation::place(int axis, std::string_view coordinate, bool millimetres,
+                           std::string& out) const {
+  const auto a = static_cast<std::size_t>(axis);
+  const int shift = millimetres ? 3 : 0;
+  text::DecimalScan translation, point;
+  if (!text::ScanDecimal(coordinate, point)) return false;
+  text::ShortDecimal moved = short_[a], placed;
+  moved.low += shift;
+  if (isShort_[a] && text::ShortDecimalOf(point, 0, placed) &&
+      text::WriteShortSum(moved, placed, out))
+    return true;
+  return text::ScanDecimal(texts_[a], translation) &&
+         text::WriteDecimalSum(translation, shift, &point, 0, out);
 }
 
 }  // namespace harlowe

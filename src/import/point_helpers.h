@@ -1,8 +1,11 @@
 #pragma once
 // Small computations that every converter shares: the packed true colour of a point, the length
 // of a difference vector, and the transformation of a PTX point by its scan's matrix.
+#include <array>
 #include <string>
 #include <string_view>
+
+#include "common/decimal_text.h"
 
 namespace harlowe {
 
@@ -34,5 +37,27 @@ struct PtxPoint {
 // The row vector (x, y, z, 1) times the matrix, in single precision, rounded after every
 // product and every partial sum, left to right.
 PtxPoint TransformPtxPoint(const PtxMatrix& m, float x, float y, float z);
+
+// The translation of a scan (its fourth matrix line) as the header writes it. A point is turned
+// by the rest of the matrix in single precision, and the translation is added to the text of the
+// result exactly in decimal: the 7 significant digits of a float are spent on the scan, not on
+// where it lies, and a survey position keeps every digit it was written with.
+class PtxTranslation {
+ public:
+  // Takes the three number texts; false when one is no number, or has digits so far apart that
+  // sums with it could not be written (see text::kDecimalSpanLimit).
+  bool read(std::string_view x, std::string_view y, std::string_view z);
+  // The translation along the axis (0 to 2) is 0: the point's text stands as it is.
+  bool zero(int axis) const { return zero_[static_cast<std::size_t>(axis)]; }
+  // The translation along the axis plus a coordinate text in metres, or in millimetres (the
+  // translation then counts 1000 times), exactly, as a plain decimal into out. False when the
+  // coordinate text is no number.
+  bool place(int axis, std::string_view coordinate, bool millimetres, std::string& out) const;
+
+ private:
+  std::array<std::string, 3> texts_;
+  std::array<text::ShortDecimal, 3> short_{};  // in metres, of a translation of up to 18 digits
+  std::array<bool, 3> isShort_{}, zero_{true, true, true};
+};
 
 }  // namespace harlowe

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "common/decimal_scan.h"
 #include "common/file_io.h"
 #include "common/line_reader.h"
 #include "common/number_text.h"
@@ -22,32 +23,11 @@ io::LineReader ptxReader() {
   return io::LineReader(1 << 20, io::kPointLineLimit, io::LineEnds::Any);
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 }  // namespace
 
 bool IsZeroNumber(std::string_view t) {
-  std::size_t i = 0;
-  if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
-  bool digit = false, point = false;
-  for (; i < t.size(); ++i) {
-    if (t[i] == '0') {
-      digit = true;
-    } else if (t[i] == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-  }
-  if (!digit) return false;
-  if (i == t.size()) return true;
-  // An exponent, as the number reader takes it: a mark, a sign, at least one digit.
-  if (t[i] != 'e' && t[i] != 'E' && t[i] != 'd' && t[i] != 'D') return false;
-  ++i;
-  if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
-  const std::size_t digits = i;
-  while (i < t.size() && isDigit(t[i])) ++i;
-  return i > digits && i == t.size();
+  text::DecimalScan s;
+  return text::ScanDecimal(t, s) && s.zero();
 }
 
 PtxLineKind ClassifyPtxLine(std::string_view line, const std::size_t* at, int blanks) {
@@ -62,7 +42,7 @@ PtxLineKind ClassifyPtxLine(std::string_view line, const std::size_t* at, int bl
                                                                : PtxLineKind::Point;
 }
 
-bool ReadPtxMatrixRow(std::string_view line, int r, PtxMatrix& m, LocalOrigin& origin) {
+bool ReadPtxMatrixRow(std::string_view line, int r, PtxMatrix& m, PtxTranslation& translation) {
   std::string_view rest = line, texts[3];
   for (int c = 1; c <= 3; ++c) {
     const auto blank = rest.find(' ');
@@ -75,12 +55,7 @@ bool ReadPtxMatrixRow(std::string_view line, int r, PtxMatrix& m, LocalOrigin& o
     m(r, c) = *single;
     if (blank != std::string_view::npos) rest.remove_prefix(blank + 1);
   }
-  if (r == 4) {
-    origin = LocalOrigin::Around(texts[0], texts[1], texts[2]);
-    std::string scratch;
-    for (int c = 1; c <= 3; ++c) m(4, c) = origin.shifted(c - 1, texts[c - 1], m(4, c), scratch);
-  }
-  return true;
+  return r != 4 || translation.read(texts[0], texts[1], texts[2]);
 }
 
 PtxLineProgress::PtxLineProgress(PtxProgress progress, std::int64_t length)
@@ -107,7 +82,7 @@ std::optional<std::int64_t> ReadPtxCount(std::string_view line) {
   if (digits.size() > 9) return std::nullopt;
   std::int64_t count = 0;
   for (char c : digits) {
-    if (!isDigit(c)) return std::nullopt;
+    if (c < '0' || c > '9') return std::nullopt;
     count = count * 10 + (c - '0');
   }
   return count;
@@ -139,7 +114,7 @@ PtxPrePass CopyPtxPoints(const std::string& inputPath, const std::string& workPa
     }
     if (pre.headerLines <= 2) counts[pre.headerLines - 1] = ReadPtxCount(line);
     const int row = static_cast<int>(pre.headerLines) - 6;
-    if (row >= 1 && !ReadPtxMatrixRow(line, row, pre.matrix, pre.origin)) {
+    if (row >= 1 && !ReadPtxMatrixRow(line, row, pre.matrix, pre.translation)) {
       pre.headerLine =
           MakeBadLine(pre.headerLines, line, LineProblem::NotANumber, LineFormat::PtxHeader);
       break;

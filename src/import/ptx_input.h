@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "import/conversion_result.h"
-#include "import/local_origin.h"
 #include "import/point_helpers.h"
 #include "import/text_input.h"
 #include "platform/ui.h"
@@ -32,10 +31,9 @@ enum class PtxLineKind {
 PtxLineKind ClassifyPtxLine(std::string_view line, const std::size_t* at, int blanks);
 
 // Row r (1 to 4) of the matrix from its header line (line 6 + r): the first three of its
-// blank-separated numbers, as 32-bit floats. Row 4, the translation, also gives the local origin
-// of the scan (see import/local_origin.h), and holds the translation less that origin. False
+// blank-separated numbers, as 32-bit floats. Row 4 also gives the translation's texts. False
 // when the line does not hold three numbers.
-bool ReadPtxMatrixRow(std::string_view line, int r, PtxMatrix& m, LocalOrigin& origin);
+bool ReadPtxMatrixRow(std::string_view line, int r, PtxMatrix& m, PtxTranslation& translation);
 
 struct PtxProgress {
   platform::ProgressWindow& window;
@@ -79,7 +77,7 @@ struct PtxPrePass {
   std::int64_t pointLines = 0;        // the lines after the header before stoppedAt
   std::optional<PtxGrid> grid;        // when lines 1 and 2 are counts
   PtxMatrix matrix;
-  LocalOrigin origin;  // around the translation; the matrix moves points relative to it
+  PtxTranslation translation;
 };
 
 // Copies the input into the work file: its ten header lines unchanged (the matrix read from

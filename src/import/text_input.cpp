@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "common/decimal_scan.h"
 #include "common/decimal_text.h"
 #include "common/file_io.h"
 #include "common/line_reader.h"
@@ -38,7 +39,12 @@ void dropBlanks(std::string_view& rest, std::size_t most) {
   rest.remove_prefix(i);
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// Whether a number text lies within the range of a double (or below it, where the CAD reads
+// zero, which is where the point is). Apart, so that the scan of the usual case stays local.
+[[gnu::noinline]] bool withinDoubles(std::string_view t) {
+  text::DecimalScan s;
+  return text::ScanDecimal(t, s) && !std::isinf(text::NearestDouble(s));
+}
 
 // A coordinate text that goes into the script as it stands must be a number to the CAD's reader:
 // [sign] digits [. [digits]] or [sign] . digits, then an optional exponent e [sign] digits, and
@@ -46,35 +52,10 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // dotted pair: the CAD would refuse the point, draw it somewhere else, or fail on the whole
 // piece of script.
 bool isCadNumber(std::string_view t) {
-  std::size_t i = 0;
-  const std::size_t n = t.size();
-  if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < n && isDigit(t[i])) ++i, ++digits;
-  const std::size_t intDigits = digits;
-  if (i < n && t[i] == '.') {
-    ++i;
-    while (i < n && isDigit(t[i])) ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  bool exponent = false, negativeExponent = false;
-  if (i < n && (t[i] == 'e' || t[i] == 'E')) {
-    exponent = true;
-    ++i;
-    if (i < n && (t[i] == '+' || t[i] == '-')) negativeExponent = t[i++] == '-';
-    std::size_t expDigits = 0;
-    while (i < n && isDigit(t[i])) ++i, ++expDigits;
-    if (expDigits == 0) return false;
-  }
-  if (i != n) return false;
+  text::DecimalScan s;
+  if (!text::ScanDecimal(t, s) || s.mark == 'd' || s.mark == 'D') return false;
   // Only an exponent or some 309 digits before the point can leave the double range.
-  if (!exponent && intDigits < 300) return true;
-  const std::string_view number = t[0] == '+' ? t.substr(1) : t;
-  double value = 0;
-  const auto res = std::from_chars(number.data(), number.data() + number.size(), value);
-  // Out of range below (1e-400) the CAD reads zero, which is where the point is.
-  if (res.ec == std::errc::result_out_of_range) return negativeExponent && intDigits < 300;
-  return res.ec == std::errc() && std::isfinite(value);
+  return (s.mark == 0 && s.whole.size() < 300) || withinDoubles(t);
 }
 
 }  // namespace
@@ -141,43 +122,6 @@ void fieldsAt(std::string_view line, const std::size_t at[5], ParsedPoint& out) 
   out.r = field(at[2] + 1, at[3]);
   out.g = field(at[3] + 1, at[4]);
   out.b = field(at[4] + 1, line.size());
-}
-
-constexpr double kExactPowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-// The common form of a coordinate, [sign] digits [. digits] with at most 15 digits, read from p
-// on in one pass; p is left after it. The digits form a whole number below 2^53 and the scale is
-// a power of ten up to 10^15, both exact, so their quotient is the correctly rounded value, as
-// the general reader gives it, and out is its float. False for any other text, which then takes
-// the general road.
-inline bool plainFloatAt(const char*& p, const char* end, float& out) {
-  if (p == end) return false;
-  const bool negative = *p == '-';
-  if (*p == '-' || *p == '+') ++p;
-  const char* const first = p;
-  std::uint64_t v = 0;
-  while (p < end && static_cast<unsigned>(*p - '0') < 10)
-    v = v * 10 + static_cast<unsigned>(*p++ - '0');
-  auto digits = static_cast<std::size_t>(p - first);
-  std::size_t fraction = 0;
-  if (p < end && *p == '.') {
-    const char* const point = ++p;
-    while (p < end && static_cast<unsigned>(*p - '0') < 10)
-      v = v * 10 + static_cast<unsigned>(*p++ - '0');
-    fraction = static_cast<std::size_t>(p - point);
-    digits += fraction;
-  }
-  if (digits == 0 || digits > 15) return false;
-  const double value = static_cast<double>(v) / kExactPowersOfTen[fraction];
-  out = static_cast<float>(negative ? -value : value);
-  return true;
-}
-
-bool plainCoordinate(std::string_view t, float& out) {
-  const char* p = t.data();
-  const char* const end = p + t.size();
-  return plainFloatAt(p, end, out) && p == end;
 }
 
 // TABs become blanks, in place: a TAB-separated export reads like its blank-separated twin.
@@ -416,23 +360,47 @@ bool ParsePointLenient(std::string_view line, ParsedPoint& out) {
   return true;
 }
 
+namespace {
+
+// Why ScaleCoordinateText does not take a coordinate text, whose padded scan is s, in the unit.
+std::optional<LineProblem> coordinateProblem(std::string_view text, const text::DecimalScan& s,
+                                             std::string_view drawUnit) {
+  if (drawUnit != "mm") {
+    if (isCadNumber(text)) return std::nullopt;
+    return LineProblem::NotANumber;
+  }
+  // A coordinate is a number whose float, and that float times 1000, are finite: the same test
+  // as the thinnings make.
+  const auto single = static_cast<float>(text::NearestDouble(s));
+  if (!std::isfinite(single) ||
+      !std::isfinite(static_cast<float>(static_cast<double>(single) * 1000.0)))
+    return LineProblem::NotANumber;
+  // Its text in millimetres holds every digit; zero (or a value below the float range) is 0.
+  if (single != 0 && text::DecimalSpan(s, 3) > text::kDecimalSpanLimit)
+    return LineProblem::DigitsApart;
+  return std::nullopt;
+}
+
+std::optional<LineProblem> coordinateProblem(std::string_view text, std::string_view drawUnit,
+                                             text::DecimalScan& s) {
+  if (!text::ScanPaddedDecimal(text, s)) return LineProblem::NotANumber;
+  return coordinateProblem(text, s, drawUnit);
+}
+
+}  // namespace
+
 bool ScaleCoordinateText(std::string_view text, std::string_view drawUnit, std::string& scratch,
                          std::string_view& result) {
   if (drawUnit != "mm") {
     result = text;
-    return isCadNumber(result);
+    return isCadNumber(text);
   }
-  // A coordinate is a number whose float, and that float times 1000, are finite: the same test
-  // as the thinnings make.
-  float single;
-  if (!CoordinateFloat(text, single) || !CoordinateScales(text, single, drawUnit)) return false;
-  text::DecimalDigits digits;
-  if (single == 0 || !text::ParseDecimalDigits(text, digits)) {
+  text::DecimalScan s;
+  if (coordinateProblem(text, drawUnit, s)) return false;
+  if (static_cast<float>(text::NearestDouble(s)) == 0) {
     scratch.assign(1, '0');  // zero, or a value below the float range: 0 as the thinnings read it
-  } else if (!text::WriteDecimalSum(digits, 3, 0, 0, scratch)) {
-    // Digits more than a thousand places apart: the value to 7 digits.
-    char buf[text::kFloatTextMax];
-    scratch.assign(buf, text::floatTextTo(static_cast<float>(single * 1000.0), buf));
+  } else {
+    text::WriteDecimalSum(s, 3, nullptr, 0, scratch);  // its span was checked
   }
   result = scratch;
   return true;
@@ -445,29 +413,38 @@ bool ScaleCoordinateText(std::string_view text, std::string_view drawUnit, std::
   return true;
 }
 
+std::optional<LineProblem> CoordinateProblem(std::string_view text, std::string_view drawUnit) {
+  text::DecimalScan s;
+  return coordinateProblem(text, drawUnit, s);
+}
+
 bool CoordinateFloat(std::string_view text, float& value) {
-  // Returned through a reference: an optional float, built in memory and read back whole, stalls
-  // the store forwarding on every call, and this runs three times per line.
-  if (plainCoordinate(text, value)) return true;
   const auto number = text::parseNumber(text);
   if (!number) return false;
   value = static_cast<float>(*number);
   return std::isfinite(value);
 }
 
-namespace {
+double PointNm::metresAt(int axis) const {
+  const auto a = static_cast<std::size_t>(axis);
+  return far ? metres[a] : static_cast<double>(nm[a]) * 1e-9;
+}
 
-// ReadCoordinates, and with a unit the test that the drawing could take each coordinate in it.
-bool readCoordinates(std::string_view line, std::array<float, 3>& xyz, LineProblem& problem,
-                     const std::string_view* drawUnit) {
-  // One pass over the usual form, three plain decimals each ended by a blank; any other form
-  // (an exponent, blanks around a number, a field that is no number) takes the general road
-  // below, which gives the same values for the usual form. A plain decimal of at most 15 digits
-  // is a number to the CAD and stays finite in millimetres: it is drawable in every unit.
+bool ReadPointNm(std::string_view line, std::string_view drawUnit, PointNm& point,
+                 LineProblem& problem) {
+  // One pass over the usual form, three plain decimals each ended by a blank, within the limit;
+  // any other form (an exponent, many digits, blanks around a number, a field that is no number,
+  // a far point) takes the general road below, which gives the same values for the usual form.
+  // A plain decimal is a number to the CAD and stays finite in millimetres: every unit draws it.
   const char* p = line.data();
   const char* const end = p + line.size();
+  text::DecimalScan s;
   int i = 0;
-  for (; i < 3 && plainFloatAt(p, end, xyz[i]) && p < end && *p == ' '; ++i) ++p;
+  for (; i < 3 && text::ScanDecimalAt(p, end, s) && p < end && *p == ' ' && s.plain() &&
+         text::ScaledWholeShort(s, 9, kNanometreLimit, point.nm[static_cast<std::size_t>(i)]);
+       ++i)
+    ++p;
+  point.far = false;
   if (i == 3) return true;
 
   std::size_t at[3];
@@ -475,33 +452,20 @@ bool readCoordinates(std::string_view line, std::array<float, 3>& xyz, LineProbl
     problem = LineProblem::TooFewFields;
     return false;
   }
+  text::DecimalScan scans[3];
   std::size_t from = 0;
-  for (int f = 0; f < 3; ++f) {
-    const std::string_view text = line.substr(from, at[f] - from);
-    if (!CoordinateFloat(text, xyz[f]) ||
-        (drawUnit && !CoordinateScales(text, xyz[f], *drawUnit))) {
-      problem = LineProblem::NotANumber;
+  for (std::size_t f = 0; f < 3; ++f) {
+    // A coordinate beyond the range of a 32-bit float (1e39 m) is no number to the thinnings.
+    const auto bad = coordinateProblem(line.substr(from, at[f] - from), drawUnit, scans[f]);
+    if (bad || !std::isfinite(static_cast<float>(text::NearestDouble(scans[f])))) {
+      problem = bad.value_or(LineProblem::NotANumber);
       return false;
     }
+    point.far = point.far || !text::ScaledWhole(scans[f], 9, kNanometreLimit, point.nm[f]);
     from = at[f] + 1;
   }
+  for (std::size_t f = 0; point.far && f < 3; ++f) point.metres[f] = text::NearestDouble(scans[f]);
   return true;
-}
-
-}  // namespace
-
-bool ReadCoordinates(std::string_view line, std::array<float, 3>& xyz, LineProblem& problem) {
-  return readCoordinates(line, xyz, problem, nullptr);
-}
-
-bool ReadCoordinates(std::string_view line, std::string_view drawUnit, std::array<float, 3>& xyz,
-                     LineProblem& problem) {
-  return readCoordinates(line, xyz, problem, &drawUnit);
-}
-
-bool CoordinateScales(std::string_view text, float value, std::string_view drawUnit) {
-  if (drawUnit != "mm") return isCadNumber(text);
-  return std::isfinite(static_cast<float>(static_cast<double>(value) * 1000.0));
 }
 
 }  // namespace harlowe

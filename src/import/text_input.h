@@ -89,30 +89,48 @@ bool ParsePointLenient(std::string_view line, ParsedPoint& out);
 // The unit rule of a coordinate text. With drawUnit exactly "mm" the text's exact decimal value
 // is multiplied by 1000, its decimal point moved three places, and written as a plain decimal
 // with every digit the text holds and no other ("-35100.6278" gives "-35100627.8", "1.5e-3"
-// gives "1.5", "12" gives "12000", "-0.0000" gives "0"); a text that is no number, or whose
-// 32-bit float or that float times 1000 is not finite, fails, and a value below the float range
-// is written 0. Any other unit passes the text
-// unchanged when it is a finite number as the CAD reads numbers (digits with an optional sign,
-// decimal point and exponent), and fails otherwise (an empty text too), so that no input can
-// change the structure of the script or move a point.
+// gives "1.5", "12" gives "12000", "-0.0000" gives "0"); a text that is no number, whose 32-bit
+// float or that float times 1000 is not finite, or whose digits lie more than
+// text::kDecimalSpanLimit places apart, fails, and a value below the float range is written 0.
+// Any other unit passes the text unchanged when it is a finite number as the CAD reads numbers
+// (digits with an optional sign, decimal point and exponent), and fails otherwise (an empty text
+// too), so that no input can change the structure of the script or move a point.
 bool ScaleCoordinateText(std::string_view text, std::string_view drawUnit, std::string& out);
 // The same without a copy outside "mm": result is the text itself, or the scaled text in scratch.
 bool ScaleCoordinateText(std::string_view text, std::string_view drawUnit, std::string& scratch,
                          std::string_view& result);
 
-// A coordinate text as the thinnings measure it: one decimal number (blanks around it allowed)
-// taken to the nearest 32-bit float; false for any other text and for a value beyond the
-// float range.
+// Why ScaleCoordinateText does not take the text in this unit (NotANumber, or DigitsApart in
+// "mm"); nullopt when it does.
+std::optional<LineProblem> CoordinateProblem(std::string_view text, std::string_view drawUnit);
+
+// A coordinate text as one decimal number (blanks around it allowed) taken to the nearest 32-bit
+// float; false for any other text and for a value beyond the float range.
 bool CoordinateFloat(std::string_view text, float& value);
+
+// ---- Coordinates as the equal-interval thinnings measure them: in whole nanometres, so that
+// every distance is decided exactly, wherever the scan lies.
+
+// Whole nanometres hold a coordinate below 2^62 nm (about 4.6 million km) in magnitude: the
+// squares of three differences then add up within 128 bits.
+inline constexpr std::uint64_t kNanometreLimit = std::uint64_t{1} << 62;
+
+// A point's X, Y and Z in whole nanometres: exact for a text with up to nine decimals, and more
+// decimals rounded to whole nanometres, halves up, so that a scan moved by any text of up to nine
+// decimals is rounded as the unmoved one. A point with a coordinate beyond the limit is far: it
+// holds its coordinates in metres as doubles instead, and its distances are doubles.
+struct PointNm {
+  std::array<std::int64_t, 3> nm{};
+  std::array<double, 3> metres{};  // a far point's
+  bool far = false;
+  double metresAt(int axis) const;  // also of a point that is not far
+};
+
 // The first three blank-terminated fields of a line (X, Y and Z, cut as ParsePointStrict cuts
-// them) as CoordinateFloat reads them; the rest of the line is not examined. False, with the
-// problem, when the line has no three such fields or one is no number.
-bool ReadCoordinates(std::string_view line, std::array<float, 3>& xyz, LineProblem& problem);
-// The same, and a coordinate that ScaleCoordinateText would not take in the drawing unit is no
-// number either (NotANumber): a line that the drawing could not draw.
-bool ReadCoordinates(std::string_view line, std::string_view drawUnit, std::array<float, 3>& xyz,
-                     LineProblem& problem);
-// True when ScaleCoordinateText takes the text, whose CoordinateFloat is value, in this unit.
-bool CoordinateScales(std::string_view text, float value, std::string_view drawUnit);
+// them) as a PointNm; the rest of the line is not examined. False, with the problem, when the
+// line has no three such fields, or one of them is a coordinate that ScaleCoordinateText does not
+// take in the drawing unit (the line cannot be drawn) or whose 32-bit float is not finite.
+bool ReadPointNm(std::string_view line, std::string_view drawUnit, PointNm& point,
+                 LineProblem& problem);
 
 }  // namespace harlowe

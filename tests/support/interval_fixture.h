@@ -4,6 +4,7 @@
 // texts of a script with one function.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <sstream>
@@ -75,8 +76,8 @@ class IntervalConverterTest : public ConverterTest {
   }
   using End = ConversionResult::End;
 
-  // The real sample of data/ moved by whole metres, as a survey export of the same scan at site
-  // coordinates would hold it.
+  // The real sample of data/ moved by tenths of a millimetre, as a survey export of the same scan
+  // at site coordinates would hold it, with its four decimals.
   static std::string movedSample(std::int64_t dx, std::int64_t dy, std::int64_t dz) {
     std::istringstream lines(readFileBytes(std::filesystem::path(HARLOWE_SOURCE_DIR) / "data" /
                                            "table_mug_stereo_cc_space_lf.txt"));
@@ -86,32 +87,78 @@ class IntervalConverterTest : public ConverterTest {
     return moved;
   }
 
-  // The sample drawn at each interval, and the sample moved by (-35000, 120000, 0) m in metres
-  // and in millimetres: the moved runs must draw the points of the unmoved run, each at its
-  // moved coordinates, exactly.
-  template <class Convert>
-  void expectSameThinningOfTheMovedSample(Convert convert) {
-    const std::string sample = movedSample(0, 0, 0), moved = movedSample(-35000, 120000, 0);
-    for (const float interval : {2.5f, 10.0f, 100.0f}) {
-      auto run = [&](const std::string& text, const char* unit) {
-        input(text);
-        s.ThinningInterval = interval;
-        s.DrawUnit = unit;
-        convert();
-        return drawnRecords(body());
-      };
-      const auto unmoved = run(sample, "m");
-      auto expected = unmoved;
-      for (auto& r : expected) {
-        r[0] = movedText(r[0], -35000);
-        r[1] = movedText(r[1], 120000);
+  // The records that the exact rule draws from a text of point lines X Y Z R G B with up to four
+  // decimals, worked out plainly in tenths of a millimetre: full, each kept line drops every
+  // later line, at most 1,200 lines on and not yet dropped, that is closer than the interval;
+  // quick, the first line is the reference, and a later line is kept by the rule of the shells.
+  static std::vector<std::array<std::string, 4>> exactRule(const std::string& text, float interval,
+                                                           bool quick) {
+    std::vector<std::array<std::string, 4>> lines;
+    std::vector<std::array<std::int64_t, 3>> at;
+    std::istringstream in(text);
+    for (std::array<std::string, 4> l; in >> l[0] >> l[1] >> l[2];) {
+      int r, g, b;
+      in >> r >> g >> b;
+      l[3] = std::to_string(r * 65536 + g * 256 + b);
+      lines.push_back(l);
+      at.push_back({tenThousandths(l[0]), tenThousandths(l[1]), tenThousandths(l[2])});
+    }
+    auto squared = [&](std::size_t i, std::size_t j) {
+      unsigned __int128 d = 0;
+      for (std::size_t a = 0; a < 3; ++a) {
+        const auto m = static_cast<std::uint64_t>(std::abs(at[i][a] - at[j][a]));
+        d += static_cast<unsigned __int128>(m) * m;
       }
-      EXPECT_EQ(run(moved, "m"), expected) << interval;
-      // In millimetres: the same texts with their points moved three places.
+      return d;
+    };
+    std::vector<bool> kept(lines.size(), !quick);  // the quick reference is not drawn
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (quick && i > 0) kept[i] = exactShellKeeps(squared(0, i), 10, interval);
+      for (std::size_t j = i + 1; !quick && kept[i] && j < lines.size() && j <= i + 1200; ++j)
+        if (kept[j] && exactCloser(squared(i, j), 10, interval)) kept[j] = false;
+    }
+    std::vector<std::array<std::string, 4>> records;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (kept[i]) records.push_back(lines[i]);
+    return records;
+  }
+
+  // The sample drawn at 2.5, 10 and 100 mm keeps the points of the exact rule; moved so that its
+  // first X is 9,999.9995 m, or by (45,123.4567, -145,678.9123, 12.3456) m (also in
+  // millimetres), it keeps exactly the points of the unmoved sample, each drawn at its moved
+  // coordinates. With a stray far point first, or a point near the origin first and the scan at
+  // survey coordinates after it, it keeps the points of the exact rule.
+  template <class Convert>
+  void expectExactThinningOfTheSample(Convert convert, bool quick) {
+    const std::int64_t kmX = 451'234'567, kmY = -1'456'789'123, kmZ = 123'456;
+    const std::string sample = movedSample(0, 0, 0), near10km = movedSample(100'003'814, 0, 0),
+                      survey = movedSample(kmX, kmY, kmZ);
+    auto run = [&](const std::string& text, float interval, const char* unit) {
+      input(text);
+      s.ThinningInterval = interval;
+      s.DrawUnit = unit;
+      convert();
+      return drawnRecords(body());
+    };
+    for (const float interval : {2.5f, 10.0f, 100.0f}) {
+      const auto unmoved = run(sample, interval, "m");
+      EXPECT_EQ(unmoved, exactRule(sample, interval, quick)) << interval;
+      EXPECT_GT(unmoved.size(), 10u) << interval;
+      auto expected = unmoved;
+      for (auto& r : expected) r[0] = movedText(r[0], 100'003'814);
+      EXPECT_EQ(run(near10km, interval, "m"), expected) << interval;
+      expected = unmoved;
+      for (auto& r : expected) {
+        r[0] = movedText(r[0], kmX), r[1] = movedText(r[1], kmY), r[2] = movedText(r[2], kmZ);
+      }
+      EXPECT_EQ(run(survey, interval, "m"), expected) << interval;
       for (auto& r : expected)
         for (int a = 0; a < 3; ++a) r[a] = millimetreText(r[a]);
-      EXPECT_EQ(run(moved, "mm"), expected) << interval;
-      EXPECT_GT(unmoved.size(), 10u) << interval;
+      EXPECT_EQ(run(survey, interval, "mm"), expected) << interval;
+    }
+    for (const std::string& text :
+         {"500000 500000 0 255 0 0\n" + sample, "0.5 0.5 0.5 255 0 0\n" + survey}) {
+      EXPECT_EQ(run(text, 10, "m"), exactRule(text, 10, quick)) << text.substr(0, 24);
     }
   }
 };

@@ -74,6 +74,7 @@ TEST(ConversionMessage, NothingToDrawSaysWhyAndSendsNothing) {
       {line("-inf 2 3 4 5 6", LineProblem::NotANumber), "座標（X Y Z）に数値でない値（nan"},
       {line("1e999 2 3 4 5 6", LineProblem::NotANumber), "座標（X Y Z）に数値でない値（nan"},
       {line("1.5  2 3 4 5 6", LineProblem::NotANumber), "空白が2つ以上続いているため、空の値"},
+      {line("1.00000000001 2 3 4 5 6", LineProblem::DigitsApart), "桁数の多すぎる値"},
       {line(std::string("1\0.\0005", 5), LineProblem::TooFewFields), "テキストではないデータ"},
       {line("\xFF\xFE"
             "1",

@@ -176,8 +176,9 @@ TEST_F(PtxSubSampleTest, MissingPointsAreLeftOut) {
             "10 20 30 1"));
   const ConversionResult r = convert();
   EXPECT_EQ(r.end, End::Finished);
-  EXPECT_EQ(records(),
-            pointRecord("10", "20", "30.05", "657930") + pointRecord("10", "20", "30", "197379"));
+  // The translation is added to the text of the turned point exactly: 20 + 1E-06.
+  EXPECT_EQ(records(), pointRecord("10", "20", "30.05", "657930") +
+                           pointRecord("10", "20.000001", "30", "197379"));
 }
 
 // Lines 1 to 6 are copied whatever they hold; the points follow in file order.
@@ -387,34 +388,46 @@ std::vector<std::array<double, 3>> drawnPoints(const std::string& records) {
   return points;
 }
 
-// A registered scan at survey coordinates keeps its shape: the sample with the translation
-// (35000, -120000, 45) m draws each point where the sample without a translation draws it, plus
-// the translation, within 0.1 mm, in metres and in millimetres.
+// A registered scan keeps its shape wherever it lies: the sample (turned by 30°) with the
+// translation of each row draws every point within 0.01 mm of the point moved by the matrix in
+// double precision, in metres and in millimetres.
 TEST_F(PtxSubSampleTest, SampleScanAtSurveyCoordinatesKeepsItsShape) {
-  std::string sample =
+  const std::string sample =
       test::readFileBytes(fs::path(HARLOWE_SOURCE_DIR) / "data" / "table_mug_stereo_rz30_crlf.ptx");
+  std::istringstream lines(sample);
+  std::vector<std::array<double, 3>> scanned;  // the points of the scanner, missing ones left out
+  double rotation[3][3];
+  std::string line;
+  for (int n = 1; std::getline(lines, line); ++n) {
+    std::istringstream fields(line);
+    if (n >= 7 && n <= 9) fields >> rotation[n - 7][0] >> rotation[n - 7][1] >> rotation[n - 7][2];
+    std::array<double, 3> p{};
+    if (n > 10 && fields >> p[0] >> p[1] >> p[2] && (p[0] != 0 || p[1] != 0 || p[2] != 0))
+      scanned.push_back(p);
+  }
   std::size_t line10 = 0;
   for (int i = 0; i < 9; ++i) line10 = sample.find("\r\n", line10) + 2;
   const std::size_t line10End = sample.find("\r\n", line10);
-  auto translated = [&](const std::string& row) {
-    return sample.substr(0, line10) + row + sample.substr(line10End);
-  };
-  const double translation[3] = {35000, -120000, 45};
-  for (const char* u : {"m", "mm"}) {
-    unit = u;
-    const double scale = unit == "mm" ? 1000 : 1;
-    input(translated("0 0 0 1"));
-    convert();
-    const auto near = drawnPoints(records());
-    input(translated("35000 -120000 45 1"));
-    convert();
-    const auto far = drawnPoints(records());
-    ASSERT_EQ(near.size(), 13085u);
-    ASSERT_EQ(far.size(), near.size());
-    for (std::size_t i = 0; i < far.size(); ++i) {
-      for (int a = 0; a < 3; ++a) {
-        ASSERT_NEAR(far[i][a], near[i][a] + translation[a] * scale, 1e-4 * scale)
-            << unit << ", point " << i + 1 << ", axis " << a;
+  for (const std::array<double, 3> translation :
+       {std::array<double, 3>{35000, -120000, 45}, std::array<double, 3>{10500, -9999.9995, 1.5}}) {
+    char row[96];
+    std::snprintf(row, sizeof row, "%.4f %.4f %.4f 1", translation[0], translation[1],
+                  translation[2]);
+    input(sample.substr(0, line10) + row + sample.substr(line10End));
+    for (const char* u : {"m", "mm"}) {
+      unit = u;
+      const double scale = unit == "mm" ? 1000 : 1;
+      convert();
+      const auto drawn = drawnPoints(records());
+      ASSERT_EQ(drawn.size(), scanned.size());
+      for (std::size_t i = 0; i < drawn.size(); ++i) {
+        for (int a = 0; a < 3; ++a) {
+          const auto& p = scanned[i];
+          const double exact = p[0] * rotation[0][a] + p[1] * rotation[1][a] +
+                               p[2] * rotation[2][a] + translation[a];
+          ASSERT_NEAR(drawn[i][a], exact * scale, 1e-5 * scale)
+              << row << " " << unit << ", point " << i + 1 << ", axis " << a;
+        }
       }
     }
   }

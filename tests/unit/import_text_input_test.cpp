@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/decimal_scan.h"
 #include "common/file_io.h"
 #include "common/number_text.h"
 #include "import/converters/txt_full_interval.h"
@@ -479,44 +480,45 @@ TEST(CopyByLines, LinesLongerThanTheWriteBlockArriveWhole) {
 }
 
 // The one-pass reading of the usual form gives what cutting the fields and reading each one as a
-// number gives, on random lines of digits, signs, points, exponents, blanks and TABs.
-TEST(ReadCoordinates, AgreesWithCuttingAndReadingEachField) {
+// number gives, on random lines of digits, signs, points, exponents, blanks and TABs: the whole
+// nanometres of each coordinate (far beyond 2^62 nm), or the problem that the drawing would have.
+TEST(ReadPointNm, AgreesWithCuttingAndReadingEachField) {
   std::mt19937_64 rng(7);
   const std::string alphabet = "0123456789012345678901234567890123456789-+..  e\tE";
   for (int i = 0; i < 300'000; ++i) {
     std::string line(rng() % 40, ' ');
     for (char& c : line) c = alphabet[rng() % alphabet.size()];
-    std::optional<LineProblem> expected;
-    std::array<float, 3> want{};
-    ParsedPoint cut;
-    if (!ParsePointStrict(line, 3, cut)) {
-      expected = LineProblem::TooFewFields;
-    } else {
-      const std::string_view fields[3] = {cut.x, cut.y, cut.z};
-      for (int f = 0; f < 3 && !expected; ++f) {
-        const auto v = text::parseNumber(fields[f]);
-        want[f] = v ? static_cast<float>(*v) : 0;
-        if (!v || !std::isfinite(want[f])) expected = LineProblem::NotANumber;
-      }
-    }
-    std::array<float, 3> got{};
-    LineProblem problem{};
-    const bool ok = ReadCoordinates(line, got, problem);
-    ASSERT_EQ(ok, !expected) << line;
-    if (ok) {
-      ASSERT_EQ(got, want) << line;
-    } else {
-      ASSERT_EQ(problem, *expected) << line;
-    }
-    // With a unit, a coordinate that the drawing's scaling would not take is no number either.
+    if (i % 3 == 0) line.insert(0, "4611686018.4273879" + std::to_string(rng() % 100) + " ");
     for (const char* unit : {"m", "mm"}) {
-      bool drawable = ok;
-      std::string scaled;
-      for (std::string_view f : {cut.x, cut.y, cut.z})
-        drawable = drawable && ScaleCoordinateText(f, unit, scaled);
-      ASSERT_EQ(ReadCoordinates(line, unit, got, problem), drawable) << unit << " " << line;
-      if (!drawable) {
-        ASSERT_EQ(problem, expected.value_or(LineProblem::NotANumber)) << line;
+      std::optional<LineProblem> expected;
+      PointNm want;
+      ParsedPoint cut;
+      if (!ParsePointStrict(line, 3, cut)) {
+        expected = LineProblem::TooFewFields;
+      } else {
+        const std::string_view fields[3] = {cut.x, cut.y, cut.z};
+        for (std::size_t f = 0; f < 3 && !expected; ++f) {
+          expected = CoordinateProblem(fields[f], unit);
+          float single = 0;
+          if (!expected && !CoordinateFloat(fields[f], single)) expected = LineProblem::NotANumber;
+          text::DecimalScan s;
+          if (expected || !text::ScanPaddedDecimal(fields[f], s)) continue;
+          want.far = want.far || !text::ScaledWhole(s, 9, kNanometreLimit, want.nm[f]);
+          want.metres[f] = text::NearestDouble(s);
+        }
+      }
+      PointNm got;
+      LineProblem problem{};
+      const bool ok = ReadPointNm(line, unit, got, problem);
+      ASSERT_EQ(ok, !expected) << unit << " " << line;
+      if (!ok) {
+        ASSERT_EQ(problem, *expected) << line;
+      } else if (want.far) {
+        ASSERT_TRUE(got.far) << line;
+        ASSERT_EQ(got.metres, want.metres) << line;
+      } else {
+        ASSERT_FALSE(got.far) << line;
+        ASSERT_EQ(got.nm, want.nm) << line;
       }
     }
   }

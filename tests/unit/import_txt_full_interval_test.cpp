@@ -108,6 +108,9 @@ TEST_F(TxtFullIntervalTest, TheFirstLineThatIsNoPointEndsTheInput) {
        LineProblem::NotANumber},
       {"beyond a float in mm", a + "1e36 0 0 1 2 3\n", "mm", End::StoppedEarly, 1, 2,
        LineProblem::NotANumber},
+      // In mm the text is written with every digit: not when they lie 1,201 places apart.
+      {"digits too far apart in mm", a + "1." + std::string(1199, '0') + "1 0 0 1 2 3\n", "mm",
+       End::StoppedEarly, 1, 2, LineProblem::DigitsApart},
       {"bad colour", a + b + "2 0 0 1 x 3\n", "m", End::StoppedEarly, 2, 3, LineProblem::BadColour},
       {"seventh column", a + "1 0 0 255 255 255 7.5\n", "m", End::StoppedEarly, 1, 2,
        LineProblem::BadColour},
@@ -147,10 +150,10 @@ TEST_F(TxtFullIntervalTest, NegativeIntervalDropsNothing) {
   EXPECT_EQ(convert().pointsDrawn, 10);
 }
 
-// A survey export of the real sample, moved by whole kilometres: exactly the points of the
-// unmoved sample are kept, each drawn at its moved coordinates, in metres and in millimetres.
-TEST_F(TxtFullIntervalTest, TheSampleMovedByWholeKilometresKeepsTheSamePoints) {
-  expectSameThinningOfTheMovedSample([this] { return convert(); });
+// The real sample keeps the points of the exact rule wherever it lies, and with a stray point
+// first.
+TEST_F(TxtFullIntervalTest, TheSampleKeepsThePointsOfTheExactRuleWhereverItLies) {
+  expectExactThinningOfTheSample([this] { return convert(); }, /*quick=*/false);
 }
 
 }  // namespace

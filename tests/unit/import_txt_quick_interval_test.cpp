@@ -219,10 +219,10 @@ TEST_F(TxtQuickIntervalTest, StaleWorkFilesAreRemovedAndTheScriptFolderMustBeWri
   EXPECT_FALSE(window.loaded);
 }
 
-// A survey export of the real sample, moved by whole kilometres: exactly the points of the
-// unmoved sample are kept, each drawn at its moved coordinates, in metres and in millimetres.
-TEST_F(TxtQuickIntervalTest, TheSampleMovedByWholeKilometresKeepsTheSamePoints) {
-  expectSameThinningOfTheMovedSample([this] { return convert(); });
+// The real sample keeps the points of the exact rule wherever it lies, and with a stray point
+// first.
+TEST_F(TxtQuickIntervalTest, TheSampleKeepsThePointsOfTheExactRuleWhereverItLies) {
+  expectExactThinningOfTheSample([this] { return convert(); }, /*quick=*/true);
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ std::optional<LineProblem> ScaleAndPack(const ParsedPoint& parsed, std::string_v
   if (!ScaleCoordinateText(parsed.x, drawUnit, scratch.x, point.x) ||
       !ScaleCoordinateText(parsed.y, drawUnit, scratch.y, point.y) ||
       !ScaleCoordinateText(parsed.z, drawUnit, scratch.z, point.z)) {
+    for (std::string_view text : {parsed.x, parsed.y, parsed.z})
+      if (const auto problem = CoordinateProblem(text, drawUnit)) return problem;
     return LineProblem::NotANumber;
   }
   if (!PackTrueColorFields(parsed.r, parsed.g, parsed.b, scratch.colour))

@@ -1,10 +1,10 @@
 #include "import/converters/interval_thinning.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <random>
-
-#include "import/point_helpers.h"
 
 namespace harlowe {
 
@@ -13,6 +13,8 @@ namespace {
 // Whole numbers of this size and below fit a 64-bit integer.
 constexpr double kWholeLimit = 9.2e18;
 constexpr double k2p52 = 4503599627370496.0;
+constexpr std::uint64_t kNmPerMm = 1'000'000;
+constexpr SquaredNm kSquaredMax = ~SquaredNm{0};
 
 // The nearest whole number of a value, halves to the even one. Below 2^52 adding and taking away
 // 2^52 does it in the default rounding mode (without a library call, which the baseline x86-64
@@ -22,18 +24,50 @@ double roundHalfEven(double value) {
   return std::nearbyint(value);
 }
 
-// Cells are this much wider than the interval, and cell numbers are kept below kCellLimit: the
-// coordinate × scale product then errs by far less than the margin, so two points whose cells
-// differ by 2 or more along an axis differ along it by more than the interval, also after
-// rounding to a float difference.
-constexpr double kCellMargin = 1.0 + 1.0 / 256;
-constexpr double kCellLimit = 1099511627776.0;  // 2^40
-
 bool sameKey(const std::int64_t a[3], const std::int64_t b[3]) {
   return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
 }
 
+// A positive float as m × 2^e with m a whole number below 2^24.
+void split(float value, std::uint64_t& m, int& e) {
+  const float f = std::frexp(value, &e);  // value = f × 2^e, 0.5 <= f < 1
+  m = static_cast<std::uint64_t>(std::ldexp(f, 24));
+  e -= 24;
+}
+
+// ⌊√v⌋. The double root is within a few units of it up to 2^104 and within a part in 2^52 beyond;
+// there one step of Newton's method comes within a unit, and the last steps are exact.
+std::uint64_t rootOf(SquaredNm v) {
+  const double approximate = static_cast<double>(static_cast<std::uint64_t>(v >> 64)) * 0x1p64 +
+                             static_cast<double>(static_cast<std::uint64_t>(v));
+  auto r = static_cast<std::uint64_t>(std::min(std::sqrt(approximate), 0x1p64 - 2048));
+  if (r > (std::uint64_t{1} << 52)) r = static_cast<std::uint64_t>((r + v / r) / 2);
+  while (static_cast<SquaredNm>(r) * r > v) --r;
+  while (static_cast<SquaredNm>(r + 1) * (r + 1) <= v) ++r;
+  return r;
+}
+
+// The sign of √v − x / 2^t for x >= 0, with root = ⌊√v⌋ and rest = v − root² (t at most 31).
+int compareRoot(std::uint64_t root, SquaredNm rest, SquaredNm x, int t) {
+  const SquaredNm whole = x >> t, part = x & ((SquaredNm{1} << t) - 1);
+  if (root != whole) return root > whole ? 1 : -1;
+  if (part == 0) return rest != 0;
+  // √v against root + part / 2^t: v − root² against 2 × root × part / 2^t + part² / 2^2t.
+  const SquaredNm left = rest << (2 * t);
+  const SquaredNm right = ((static_cast<SquaredNm>(root) * part) << (t + 1)) + part * part;
+  return left > right ? 1 : left < right ? -1 : 0;
+}
+
 }  // namespace
+
+double DistanceMetres(const PointNm& a, const PointNm& b) {
+  double sum = 0;
+  for (int i = 0; i < 3; ++i) {
+    const double d = a.metresAt(i) - b.metresAt(i);
+    sum += d * d;
+  }
+  return std::sqrt(sum);
+}
 
 // ---- quick
 
@@ -47,27 +81,78 @@ ShellBand::ShellBand(float intervalMm) : interval_(intervalMm) {
   } else {
     intervalBeyondDistances_ = true;
   }
+  if (keepAll_ || intervalBeyondDistances_) return;  // k = 0: the centre is 0
+  // |I| > 0.5 here, so I = m × 2^e with e > -25: the centre needs at most 24 fraction bits.
+  std::uint64_t m = 0;
+  int e = 0;
+  split(std::fabs(intervalMm), m, e);
+  while (m % 2 == 0) m /= 2, ++e;
+  mantissa_ = intervalMm < 0 ? -static_cast<std::int64_t>(m) : static_cast<std::int64_t>(m);
+  fractionBits_ = std::max(0, -e);
+  centreShift_ = std::max(0, e);
+}
+
+std::int64_t ShellBand::quotient(std::uint64_t roundedDistance) const {
+  if (intervalBeyondDistances_ || static_cast<double>(roundedDistance) < divisor_) return 0;
+  // Whole numbers below 2^52: the quotient by the reciprocal is at most one off, and the
+  // products that correct it are exact; no division on this road.
+  const auto d = static_cast<double>(roundedDistance);
+  double q = std::floor(d * reciprocal_);
+  if ((q + 1) * divisor_ <= d) {
+    q += 1;
+  } else if (q * divisor_ > d) {
+    q -= 1;
+  }
+  return static_cast<std::int64_t>(rounded_ < 0 ? -q : q);
+}
+
+bool ShellBand::keepsSquared(SquaredNm squaredNm) const {
+  if (keepAll_) return true;
+  // Nearly every distance is decided in double precision: below 2^104 nm² the distance in mm
+  // errs by less than a part in 2^50, the centre k × I by less than a part in 2^52. Only one
+  // within that of a half millimetre or of a band edge is decided with whole numbers.
+  if (squaredNm < (SquaredNm{1} << 104)) {
+    const auto high = static_cast<std::int64_t>(squaredNm >> 64);
+    const auto low = static_cast<std::uint64_t>(squaredNm);
+    const double mm = std::sqrt(static_cast<double>(high) * 0x1p64 + static_cast<double>(low)) *
+                      (1.0 / static_cast<double>(kNmPerMm));
+    const double slack = mm * 0x1p-48;
+    // Whole half millimetres (below 2^53, truncated as positive values are).
+    const auto h = static_cast<std::uint64_t>(static_cast<std::int64_t>(2 * (mm - slack)));
+    if (h == static_cast<std::uint64_t>(static_cast<std::int64_t>(2 * (mm + slack)))) {
+      const double centre = static_cast<double>(quotient(h / 2 + h % 2)) * interval_;
+      const double edge = (centre + 5) * 0x1p-48;
+      if (mm + slack < centre - 5 - edge || mm - slack > centre + 5 + edge) return false;
+      if (mm - slack > centre - 5 + edge && mm + slack < centre + 5 - edge) return true;
+    }
+  }
+  const std::uint64_t root = rootOf(squaredNm);
+  const SquaredNm rest = squaredNm - static_cast<SquaredNm>(root) * root;
+  // The distance in whole half millimetres, then rounded to whole millimetres: from a half on
+  // up, but a distance of exactly a half goes to the even neighbour.
+  const std::uint64_t halves = root / (kNmPerMm / 2);
+  std::uint64_t mm = halves / 2;
+  if (halves % 2 == 1 && (root != halves * (kNmPerMm / 2) || rest != 0 || mm % 2 == 1)) ++mm;
+  const std::int64_t k = quotient(mm);
+  // The band k × I ± 5 mm in nm times 2^fractionBits_, where k × I >= 0 (k takes I's sign).
+  const auto centre = static_cast<SquaredNm>(static_cast<__int128>(k) * mantissa_) * kNmPerMm
+                      << centreShift_;
+  const SquaredNm half = static_cast<SquaredNm>(5 * kNmPerMm) << fractionBits_;
+  const bool aboveLow = centre < half || compareRoot(root, rest, centre - half, fractionBits_) > 0;
+  return aboveLow && compareRoot(root, rest, centre + half, fractionBits_) < 0;
 }
 
 bool ShellBand::keeps(double distanceMm) const {
   if (keepAll_) return true;
   const double rounded = roundHalfEven(distanceMm);
   // A distance without a whole number of millimetres in 64 bits (a coordinate far outside any
-  // survey, or a float difference that overflowed) lies in no shell.
+  // survey, or a difference that overflowed) lies in no shell.
   if (!(rounded < kWholeLimit)) return false;
   std::int64_t k = 0;
   if (intervalBeyondDistances_) {
     k = 0;
   } else if (rounded >= 0 && rounded < k2p52 && divisor_ < k2p52) {
-    // Whole numbers below 2^52: the quotient by the reciprocal is at most one off, and the
-    // products that correct it are exact; no division on this road.
-    double q = std::floor(rounded * reciprocal_);
-    if ((q + 1) * divisor_ <= rounded) {
-      q += 1;
-    } else if (q * divisor_ > rounded) {
-      q -= 1;
-    }
-    k = static_cast<std::int64_t>(rounded_ < 0 ? -q : q);
+    k = quotient(static_cast<std::uint64_t>(rounded));
   } else {
     k = static_cast<std::int64_t>(rounded) / rounded_;
   }
@@ -77,14 +162,32 @@ bool ShellBand::keeps(double distanceMm) const {
   return (centre - 5 < distanceMm) & (distanceMm < centre + 5);
 }
 
-double ShellDistanceMm(const std::array<float, 3>& reference, const std::array<float, 3>& point) {
-  const double dx = point[0] - reference[0];  // float differences, widened afterwards
-  const double dy = point[1] - reference[1];
-  const double dz = point[2] - reference[2];
-  return std::sqrt(dx * dx + dy * dy + dz * dz) * 1000.0;
+// ---- full
+
+std::int64_t WindowThinning::CellNm(float intervalMm) {
+  constexpr std::int64_t kWidest = std::int64_t{1} << 62;
+  if (!(intervalMm > 0)) return 1;
+  std::uint64_t m = 0;
+  int e = 0;
+  split(intervalMm, m, e);
+  const std::uint64_t n = m * kNmPerMm;  // below 2^44
+  if (e >= 0) return e >= 18 ? kWidest : std::min(static_cast<std::int64_t>(n << e), kWidest);
+  if (e <= -64) return 1;
+  const std::uint64_t whole = (n >> -e) + ((n & ((std::uint64_t{1} << -e) - 1)) != 0);
+  return std::max<std::int64_t>(1, static_cast<std::int64_t>(whole));
 }
 
-// ---- full
+SquaredNm WindowThinning::SquaredLimit(float intervalMm) {
+  if (!(intervalMm > 0)) return 0;
+  std::uint64_t m = 0;
+  int e = 0;
+  split(intervalMm, m, e);
+  const SquaredNm n = static_cast<SquaredNm>(m * m) * (kNmPerMm * kNmPerMm);  // below 2^88
+  const int shift = 2 * e;
+  if (shift >= 0) return shift >= 128 || n > (kSquaredMax >> shift) ? kSquaredMax : n << shift;
+  if (shift <= -128) return 1;  // below 1 nm²: only points at one place are closer
+  return (n >> -shift) + ((n & ((SquaredNm{1} << -shift) - 1)) != 0);
+}
 
 std::uint64_t WindowThinning::RandomSeed() {
   std::uint64_t seed =
@@ -113,15 +216,17 @@ std::size_t WindowThinning::Chain(const std::int64_t key[3], std::uint64_t seed)
   return Multipliers::chainOf(Multipliers(seed).sum(key));
 }
 
-WindowThinning::WindowThinning(float intervalM, std::uint64_t seed)
-    : interval_(intervalM),
-      compares_(intervalM > 0),
-      cellScale_(1.0 / (static_cast<double>(intervalM) * kCellMargin)),
+WindowThinning::WindowThinning(float intervalMm, std::uint64_t seed)
+    : limit_(SquaredLimit(intervalMm)),
+      intervalM_(static_cast<double>(intervalMm) / 1000),
+      compares_(intervalMm > 0),
+      cellNm_(CellNm(intervalMm)),
+      cellInverse_(1.0 / static_cast<double>(cellNm_)),
       seed_(seed),
       hash_(seed_),
-      x_(kRing),
-      y_(kRing),
-      z_(kRing),
+      nm_(kRing),
+      farMetres_(kRing),
+      far_(kRing),
       marked_(kRing),
       cell_(kRing),
       next_(kRing),
@@ -161,13 +266,21 @@ void WindowThinning::rechain() {
   }
 }
 
+// ⌊nm / cell width⌋. The product with the reciprocal errs by less than 0.375 for cells of 4 µm
+// and more (|nm| < 2^62), so its truncation is at most two off; exact steps correct it. Narrower
+// cells divide.
+std::int64_t WindowThinning::cellNumber(std::int64_t nm) const {
+  if (cellNm_ < 4096) return nm / cellNm_ - (nm % cellNm_ < 0);
+  auto q = static_cast<std::int64_t>(static_cast<double>(nm) * cellInverse_);
+  std::int64_t rest = nm - q * cellNm_;
+  for (; rest < 0; rest += cellNm_) --q;
+  for (; rest >= cellNm_; rest -= cellNm_) ++q;
+  return q;
+}
+
 bool WindowThinning::cellOf(std::int32_t slot, std::int64_t key[3]) const {
-  const double scaled[3] = {x_[slot] * cellScale_, y_[slot] * cellScale_, z_[slot] * cellScale_};
-  for (int a = 0; a < 3; ++a) {
-    // Also false for an infinite or undefined product.
-    if (!(std::fabs(scaled[a]) < kCellLimit)) return false;
-    key[a] = static_cast<std::int64_t>(std::floor(scaled[a]));
-  }
+  if (far_[slot]) return false;
+  for (std::size_t a = 0; a < 3; ++a) key[a] = cellNumber(nm_[slot][a]);
   return true;
 }
 
@@ -225,28 +338,35 @@ void WindowThinning::unlink(std::int32_t slot) {
   free_ = c;
 }
 
-void WindowThinning::insert(float x, float y, float z) {
+void WindowThinning::insert(const PointNm& point) {
   ++added_;
   const auto slot = static_cast<std::int32_t>(added_ & (kRing - 1));
-  x_[slot] = x;
-  y_[slot] = y;
-  z_[slot] = z;
+  nm_[slot] = point.nm;
+  far_[slot] = point.far;
+  if (point.far) farMetres_[slot] = point.metres;
   marked_[slot] = 0;
   if (compares_) link(slot);
 }
 
-// Compares the pivot with a point and drops it when it lies closer than the interval.
-void WindowThinning::compare(std::int32_t j, float px, float py, float pz) {
-  if (PointDistance(px - x_[j], py - y_[j], pz - z_[j]) < interval_) {
-    marked_[j] = 1;
-    unlink(j);  // may free its cell, but touches no other point of its list
-  }
+bool WindowThinning::closer(std::int32_t a, std::int32_t b) const {
+  if (!(far_[a] | far_[b])) return SquaredDistanceNm(nm_[a], nm_[b]) < limit_;
+  PointNm p, q;
+  p.nm = nm_[a], p.far = far_[a], p.metres = farMetres_[a];
+  q.nm = nm_[b], q.far = far_[b], q.metres = farMetres_[b];
+  return DistanceMetres(p, q) < intervalM_;
 }
 
-void WindowThinning::compareList(std::int32_t first, float px, float py, float pz) {
+// Drops a point in play that lies closer to the pivot than the interval.
+void WindowThinning::drop(std::int32_t j) {
+  marked_[j] = 1;
+  unlink(j);  // may free its cell, but touches no other point of its list
+}
+
+// The points of a cell against a pivot in the grid: neither is far.
+void WindowThinning::compareCell(std::int32_t first, std::int32_t pivot) {
   for (std::int32_t j = first; j >= 0;) {
     const std::int32_t following = next_[j];
-    compare(j, px, py, pz);
+    if (SquaredDistanceNm(nm_[pivot], nm_[j]) < limit_) drop(j);
     j = following;
   }
 }
@@ -261,12 +381,11 @@ bool WindowThinning::decide() {
   std::int64_t key[3];
   if (own >= 0) std::copy(cells_[own].key, cells_[own].key + 3, key);
   unlink(slot);
-  const float px = x_[slot], py = y_[slot], pz = z_[slot];
   if (own < 0) {
     // Outside the grid: the whole window, as the plain loop compares it.
     for (std::int64_t r = decided_ + 1; r <= added_; ++r) {
       const auto j = static_cast<std::int32_t>(r & (kRing - 1));
-      if (!marked_[j]) compare(j, px, py, pz);
+      if (!marked_[j] && closer(slot, j)) drop(j);
     }
     return true;
   }
@@ -278,11 +397,15 @@ bool WindowThinning::decide() {
         const std::int64_t near[3] = {key[0] + a, key[1] + b, key[2] + c};
         std::int32_t n = chains_[Multipliers::chainOf(sum + around_[i++])];
         while (n >= 0 && !sameKey(cells_[n].key, near)) n = cells_[n].next;
-        if (n >= 0) compareList(cells_[n].points, px, py, pz);
+        if (n >= 0) compareCell(cells_[n].points, slot);
       }
     }
   }
-  compareList(outsiders_, px, py, pz);
+  for (std::int32_t j = outsiders_; j >= 0;) {
+    const std::int32_t following = next_[j];
+    if (closer(slot, j)) drop(j);
+    j = following;
+  }
   return true;
 }
 

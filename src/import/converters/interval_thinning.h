@@ -8,16 +8,37 @@
 //
 // Full: greedy in file order. A point that is still kept becomes a pivot and drops every later
 // point, at most 1,200 points on, that lies closer to it than the interval; a dropped point never
-// drops anything itself. Distances are those of the 32-bit float coordinates: float differences,
-// PointDistance, strictly less than the interval.
+// drops anything itself.
 //
-// Both take the coordinates relative to the local origin of the scan (import/local_origin.h),
-// which leaves a scan within 10 km of the coordinate origin as it is.
+// Both decide every distance exactly, from the coordinates in whole nanometres (PointNm of
+// import/text_input.h) and the exact value of the interval, a 32-bit float in millimetres: a scan
+// keeps the same points wherever it lies and whatever stray point it holds. Only a far point
+// (beyond 4.6 million km) is measured in double precision.
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "import/text_input.h"
+
 namespace harlowe {
+
+// A squared distance in nm², exact: three squared differences below 2^63 each add up below 2^128.
+using SquaredNm = unsigned __int128;
+
+// The squared distance of two points that are not far.
+inline SquaredNm SquaredDistanceNm(const std::array<std::int64_t, 3>& a,
+                                   const std::array<std::int64_t, 3>& b) {
+  SquaredNm sum = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::int64_t d = a[i] - b[i];  // both below 2^62 in magnitude
+    const auto m = static_cast<std::uint64_t>(d < 0 ? -d : d);
+    sum += static_cast<SquaredNm>(m) * m;
+  }
+  return sum;
+}
+
+// The distance of two points in metres, in double precision (for far points).
+double DistanceMetres(const PointNm& a, const PointNm& b);
 
 // ---- quick
 
@@ -31,20 +52,25 @@ namespace harlowe {
 class ShellBand {
  public:
   explicit ShellBand(float intervalMm);
+  // The rule for the exact distance whose square in nm² is given: the rounding and both
+  // comparisons are decided exactly.
+  bool keepsSquared(SquaredNm squaredNm) const;
+  // The rule for a distance in millimetres given as a double, compared in double precision.
   bool keeps(double distanceMm) const;
 
  private:
+  std::int64_t quotient(std::uint64_t roundedDistance) const;  // k, for a distance that is not
+                                                               // beyond the interval's reach
   double interval_;
   std::int64_t rounded_ = 0;
   double divisor_ = 0, reciprocal_ = 0;  // |rounded_| and its reciprocal
   bool keepAll_ = false;
   bool intervalBeyondDistances_ = false;  // |I| beyond every distance that has a whole number
+  // I = mantissa × 2^(centreShift - fractionBits): the centre k × I in nm, times 2^fractionBits,
+  // is k × mantissa × 10^6 × 2^centreShift, a whole number.
+  std::int64_t mantissa_ = 0;
+  int centreShift_ = 0, fractionBits_ = 0;
 };
-
-// The distance in millimetres of a point from the reference point, both in metres as 32-bit
-// floats: the differences are floats, their squares, the sum, the root and the product by 1000
-// are doubles.
-double ShellDistanceMm(const std::array<float, 3>& reference, const std::array<float, 3>& point);
 
 // ---- full
 
@@ -53,14 +79,14 @@ inline constexpr std::int64_t kThinningWindow = 1200;
 // The full thinning, fed with the points in file order. A point's fate is final once the 1,200
 // points after it are known (or the input has ended), and it is reported then, in file order,
 // through the callback given to add and finish: onDecided(recordNumber, kept), numbers from 1.
+// A point is closer than the interval I when its squared distance in nm² is below ⌈(I × 10^6)²⌉.
 //
 // Only the last 1,201 points are held. Instead of comparing a pivot with each of the 1,200 points
-// after it, the points still in play are kept in a grid of cells a little larger than the
-// interval, and only those in the 27 cells around the pivot are compared: a point two cells away
-// or more is farther than the interval even after rounding, so the marks are exactly those of
-// the plain comparison. A point whose cell numbers would be too large to be exact (a stray point
-// far out, or an interval finer than the coordinates can resolve) stays out of the grid: it is
-// compared with every pivot, and as a pivot with every point in play, as the plain loop does.
+// after it, the points still in play are kept in a grid of cubic cells of whole nanometres, at
+// least as wide as the interval, and only those in the 27 cells around the pivot are compared: a
+// point two cells away or more is farther than a cell's width, so the marks are exactly those of
+// the plain comparison. A far point stays out of the grid: it is compared with every pivot, and
+// as a pivot with every point in play, as the plain loop does.
 //
 // The cells in play are found through a table of 4,096 chains. Its hash is drawn at random for
 // each thinning from a universal family (the cell numbers times random multipliers, summed, the
@@ -77,13 +103,13 @@ class WindowThinning {
   static constexpr std::size_t kChains = std::size_t{1} << kChainBits;
   static constexpr int kChainLimit = 24;
 
-  // intervalM: the interval in metres. seed: where the hash's multipliers are drawn from (a test
-  // gives its own).
-  explicit WindowThinning(float intervalM, std::uint64_t seed = RandomSeed());
+  // intervalMm: the interval in millimetres. seed: where the hash's multipliers are drawn from (a
+  // test gives its own).
+  explicit WindowThinning(float intervalMm, std::uint64_t seed = RandomSeed());
 
   template <class OnDecided>
-  void add(float x, float y, float z, OnDecided&& onDecided) {
-    insert(x, y, z);
+  void add(const PointNm& point, OnDecided&& onDecided) {
+    insert(point);
     if (added_ > kThinningWindow) {
       const bool kept = decide();
       onDecided(decided_, kept);
@@ -97,6 +123,11 @@ class WindowThinning {
     }
   }
 
+  // The width of the grid's cells in nm for an interval in millimetres: ⌈I × 10^6⌉, at least 1,
+  // at most 2^62 (then every point lies in one of two neighbouring cells).
+  static std::int64_t CellNm(float intervalMm);
+  // ⌈(I × 10^6)²⌉ for an interval of I mm, saturated; 0 for an interval that is not positive.
+  static SquaredNm SquaredLimit(float intervalMm);
   // The chain of a cell under the first multipliers drawn from a seed (a test builds cells that
   // share one).
   static std::size_t Chain(const std::int64_t key[3], std::uint64_t seed);
@@ -124,26 +155,31 @@ class WindowThinning {
     }
   };
 
-  void insert(float x, float y, float z);
+  void insert(const PointNm& point);
   bool decide();                                              // decides record decided_ + 1
   bool cellOf(std::int32_t slot, std::int64_t key[3]) const;  // false: outside the grid
+  std::int64_t cellNumber(std::int64_t nm) const;
   void link(std::int32_t slot);
   void unlink(std::int32_t slot);
   void redraw();   // other multipliers
   void rechain();  // the cells in play spread over the chains of the hash
-  void compare(std::int32_t j, float px, float py, float pz);
-  void compareList(std::int32_t first, float px, float py, float pz);
+  bool closer(std::int32_t a, std::int32_t b) const;  // also for far points
+  void drop(std::int32_t j);
+  void compareCell(std::int32_t first, std::int32_t pivot);
 
-  float interval_;
+  SquaredNm limit_;
+  double intervalM_;  // for far points
   bool compares_;     // a positive interval: anything can be dropped at all
-  double cellScale_;  // 1 / cell size
+  std::int64_t cellNm_;
+  double cellInverse_;
   std::uint64_t seed_;
   Multipliers hash_;
   std::uint64_t around_[27];  // the sums of the 27 cells around a cell, less its own
   std::int64_t added_ = 0, decided_ = 0;
   std::int64_t outside_ = 0, redraws_ = 0;
-  std::vector<float> x_, y_, z_;
-  std::vector<std::uint8_t> marked_;
+  std::vector<std::array<std::int64_t, 3>> nm_;
+  std::vector<std::array<double, 3>> farMetres_;  // of the far points
+  std::vector<std::uint8_t> far_, marked_;
   std::vector<std::int32_t> cell_;  // per slot: its cell, or -1 outside the grid
   std::vector<std::int32_t> next_, prev_;
   std::vector<Cell> cells_;  // at most one per point in play

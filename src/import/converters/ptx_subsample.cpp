@@ -40,18 +40,20 @@ bool coordinateText(float metres, bool millimetres, char* buf, std::string_view&
   return true;
 }
 
-// Reads SubSampleStep lines of the work file per point and draws the last of them. The matrix
-// moves a point relative to the scan's local origin; the texts put it back there.
+// Reads SubSampleStep lines of the work file per point and draws the last of them. The rotation
+// of the matrix turns the point in single precision; the translation is added to its text.
 class PtxSource : public PointSource {
  public:
   PtxSource(io::LineReader& reader, const RunSettings& s, Platform& p, const PtxMatrix& m,
-            const LocalOrigin& origin, std::int64_t length)
+            const PtxTranslation& translation, std::int64_t length)
       : reader_(reader),
         s_(s),
-        m_(m),
-        origin_(origin),
+        rotation_(m),
+        translation_(translation),
         millimetres_(s.DrawUnit == "mm"),
-        progress_({p.progress, p.ui, lastDrawn_}, length) {}
+        progress_({p.progress, p.ui, lastDrawn_}, length) {
+    for (int c = 1; c <= 3; ++c) rotation_(4, c) = 0;
+  }
 
   bool atEnd() override { return reader_.atEnd(); }
 
@@ -72,7 +74,7 @@ class PtxSource : public PointSource {
         !single(line.substr(at[1] + 1, at[2] - at[1] - 1), z)) {
       return stop(line, LineProblem::NotANumber);
     }
-    const PtxPoint moved = TransformPtxPoint(m_, x, y, z);
+    const PtxPoint moved = TransformPtxPoint(rotation_, x, y, z);
     if (!coordinateText(moved.x, millimetres_, x_, point.x) ||
         !coordinateText(moved.y, millimetres_, y_, point.y) ||
         !coordinateText(moved.z, millimetres_, z_, point.z)) {
@@ -80,8 +82,10 @@ class PtxSource : public PointSource {
     }
     std::string_view* texts[3] = {&point.x, &point.y, &point.z};
     for (int axis = 0; axis < 3; ++axis) {
-      if (origin_.restore(axis, *texts[axis], millimetres_, placed_[axis]))
-        *texts[axis] = placed_[axis];
+      if (translation_.zero(axis)) continue;
+      if (!translation_.place(axis, *texts[axis], millimetres_, placed_[axis]))
+        return stop(line, LineProblem::NotANumber);
+      *texts[axis] = placed_[axis];
     }
     if (!PackTrueColorFields(line.substr(at[2] + 1, at[3] - at[2] - 1),
                              line.substr(at[3] + 1, at[4] - at[3] - 1), line.substr(at[4] + 1),
@@ -104,15 +108,15 @@ class PtxSource : public PointSource {
 
   io::LineReader& reader_;
   const RunSettings& s_;
-  const PtxMatrix& m_;
-  const LocalOrigin& origin_;
+  PtxMatrix rotation_;  // the matrix without its translation
+  const PtxTranslation& translation_;
   bool millimetres_;
   float lastDrawn_ = 0;
   PtxLineProgress progress_;
   std::int64_t lines_ = 0;  // point lines read from the work file
   std::optional<BadLine> stoppedAt_;
   char x_[text::kFloatTextMax], y_[text::kFloatTextMax], z_[text::kFloatTextMax];
-  std::string placed_[3];  // the texts put back at the local origin
+  std::string placed_[3];  // the texts with the translation added
   std::string colour_;
 };
 
@@ -162,7 +166,7 @@ ConversionResult ConvertPtxSubSample(RunSettings& s, Platform& p) {
     return abandon(NothingReason::CannotRead, work);
   }
 
-  PtxSource source(reader, s, p, pre.matrix, pre.origin, length);
+  PtxSource source(reader, s, p, pre.matrix, pre.translation, length);
   if (!DrawScript(writer, source, reader, s, p))
     return abandon(NothingReason::CannotWrite, writer.path());
   io::removeFile(work);

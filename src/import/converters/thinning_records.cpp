@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "common/line_reader.h"
-#include "import/local_origin.h"
 #include "import/point_helpers.h"
 #include "import/progress.h"
 
@@ -14,22 +13,17 @@ namespace harlowe {
 namespace {
 
 constexpr double kProgressThreshold = 0.05;
-constexpr std::size_t kHeader = 20;
+constexpr std::size_t kHeader = 32;
+constexpr std::uint64_t kFarMark = std::uint64_t{1} << 63;
 
 }  // namespace
 
 std::optional<LineProblem> CheckPointLine(std::string_view line, std::string_view drawUnit,
-                                          const LocalOrigin& origin, float xyz[3],
-                                          std::string& scratch) {
+                                          PointNm& point, std::string& scratch) {
   ParsedPoint parsed;
   if (!ParsePointStrict(line, 6, parsed)) return LineProblem::TooFewFields;
-  const std::string_view fields[3] = {parsed.x, parsed.y, parsed.z};
-  for (int i = 0; i < 3; ++i) {
-    if (origin.shiftedPlain(i, fields[i], xyz[i])) continue;
-    if (!CoordinateFloat(fields[i], xyz[i]) || !CoordinateScales(fields[i], xyz[i], drawUnit))
-      return LineProblem::NotANumber;
-    xyz[i] = origin.shifted(i, fields[i], xyz[i], scratch);
-  }
+  LineProblem problem;
+  if (!ReadPointNm(line, drawUnit, point, problem)) return problem;
   if (!PackTrueColorFields(parsed.r, parsed.g, parsed.b, scratch)) return LineProblem::BadColour;
   return std::nullopt;
 }
@@ -46,31 +40,30 @@ RecordPass WriteThinningRecords(const std::string& copyPath, const std::string& 
   double lastDrawn = 0;
   std::int64_t bytes = 0;
   std::string scratch;
-  LocalOrigin origin;
   std::string_view line;
   for (io::ReadResult r; (r = reader.next(line)) != io::ReadResult::EndOfData;) {
     if (r == io::ReadResult::Failed) {
       pass.stoppedAt = MakeBadLine(pass.records + 1, {}, LineProblem::Unreadable);
       break;
     }
-    float xyz[3];
+    PointNm point;
     if (reader.cut()) {
       pass.stoppedAt = MakeBadLine(pass.records + 1, line, LineProblem::TooLong);
       break;
     }
-    if (auto problem = CheckPointLine(line, drawUnit, origin, xyz, scratch)) {
+    if (auto problem = CheckPointLine(line, drawUnit, point, scratch)) {
       pass.stoppedAt = MakeBadLine(pass.records + 1, line, *problem);
       break;
     }
-    // Far from the coordinate origin the distances are measured relative to a local origin
-    // around the first point.
-    if (pass.records == 0 && (origin = LocalOrigin::AroundLine(line)).shifts())
-      CheckPointLine(line, drawUnit, origin, xyz, scratch);
     ++pass.records;
     char header[kHeader];
-    const std::uint64_t size = line.size();
-    std::memcpy(header, xyz, 12);
-    std::memcpy(header + 12, &size, 8);
+    const std::uint64_t size = line.size() | (point.far ? kFarMark : 0);
+    if (point.far) {
+      std::memcpy(header, point.metres.data(), 24);
+    } else {
+      std::memcpy(header, point.nm.data(), 24);
+    }
+    std::memcpy(header + 24, &size, 8);
     out.write(std::string_view(header, kHeader));
     out.write(line);
 
@@ -113,10 +106,14 @@ bool RecordReader::next(ThinningRecord& r) {
   }
   const char* h = buf_.data() + pos_;
   std::uint64_t size;
-  std::memcpy(&r.x, h, 4);
-  std::memcpy(&r.y, h + 4, 4);
-  std::memcpy(&r.z, h + 8, 4);
-  std::memcpy(&size, h + 12, 8);
+  std::memcpy(&size, h + 24, 8);
+  r.point.far = (size & kFarMark) != 0;
+  size &= ~kFarMark;
+  if (r.point.far) {
+    std::memcpy(r.point.metres.data(), h, 24);
+  } else {
+    std::memcpy(r.point.nm.data(), h, 24);
+  }
   if (!ensure(kHeader + size)) {
     failed_ = true;
     return false;

@@ -1,9 +1,9 @@
 #pragma once
 // The record file of the full equal-interval converter: one record per point line of the input,
-// in file order, holding the coordinates as 32-bit floats for the distances (relative to the
-// local origin around the first point, see import/local_origin.h) and the line's own text for
-// the drawing. A record is 4 + 4 + 4 bytes of X, Y and Z (the machine's float form), 8
-// bytes of the text's length and the text itself; nothing else stands in the file.
+// in file order, holding the coordinates for the distances (PointNm) and the line's own text for
+// the drawing. A record is 8 + 8 + 8 bytes of X, Y and Z (whole nanometres, or for a far point
+// its metres as doubles, in the machine's form), 8 bytes of the text's length, whose top bit
+// marks a far point, and the text itself; nothing else stands in the file.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,19 +12,16 @@
 
 #include "common/file_io.h"
 #include "import/conversion_result.h"
-#include "import/local_origin.h"
 #include "import/services.h"
 #include "import/text_input.h"
 
 namespace harlowe {
 
 // What it takes for a line to be a point that the drawing stage can draw: six fields at single
-// blanks (the sixth is the rest of the line), X, Y and Z finite 32-bit floats that the unit
-// scaling takes, and a colour that PackTrueColor takes. Fills xyz with the coordinates relative
-// to the origin; scratch is reused.
+// blanks (the sixth is the rest of the line), X, Y and Z that the unit scaling takes, and a
+// colour that PackTrueColor takes. Fills point with the coordinates; scratch is reused.
 std::optional<LineProblem> CheckPointLine(std::string_view line, std::string_view drawUnit,
-                                          const LocalOrigin& origin, float xyz[3],
-                                          std::string& scratch);
+                                          PointNm& point, std::string& scratch);
 
 struct RecordPass {
   CopyStatus status = CopyStatus::Done;
@@ -39,7 +36,7 @@ RecordPass WriteThinningRecords(const std::string& copyPath, const std::string& 
                                 std::string_view drawUnit, Platform& p);
 
 struct ThinningRecord {
-  float x = 0, y = 0, z = 0;
+  PointNm point;
   std::string_view text;  // valid until the next read
 };
 

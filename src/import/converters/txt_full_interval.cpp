@@ -25,10 +25,10 @@ constexpr std::int64_t kCounterEvery = 250;
 // Feeds every record of the file to the thinning in order; onDecided(record, kept, text) is
 // called for each record in order once its fate is final. False when the file failed.
 template <class OnDecided>
-bool thinRecords(const std::string& recordsPath, float intervalM, OnDecided&& onDecided) {
+bool thinRecords(const std::string& recordsPath, float intervalMm, OnDecided&& onDecided) {
   RecordReader records;
   if (!records.open(recordsPath)) return false;
-  WindowThinning thinning(intervalM);
+  WindowThinning thinning(intervalMm);
   // The texts of the records in play, by ring slot; each string keeps its capacity.
   std::vector<std::string> texts(WindowThinning::kRing);
   auto decided = [&](std::int64_t record, bool kept) {
@@ -39,7 +39,7 @@ bool thinRecords(const std::string& recordsPath, float intervalM, OnDecided&& on
   while (records.next(r)) {
     ++added;
     texts[added & (WindowThinning::kRing - 1)].assign(r.text);
-    thinning.add(r.x, r.y, r.z, decided);
+    thinning.add(r.point, decided);
   }
   thinning.finish(decided);
   return !records.failed();
@@ -54,7 +54,7 @@ struct ThinningPass {
 // Progress: the counter text at every 251st record, the bar by record number over n with
 // threshold 0.02; both with the pump turn after the repaint.
 ThinningPass thinIntoKeptFile(const std::string& recordsPath, const std::string& keptPath,
-                              float intervalM, std::int64_t n, const std::string& stage,
+                              float intervalMm, std::int64_t n, const std::string& stage,
                               Platform& p) {
   ThinningPass pass;
   io::OutputFile out;
@@ -62,7 +62,7 @@ ThinningPass thinIntoKeptFile(const std::string& recordsPath, const std::string&
   double lastDrawn = 0;
   std::int64_t lastShown = 0;
   pass.recordsRead =
-      thinRecords(recordsPath, intervalM, [&](std::int64_t i, bool kept, const std::string& text) {
+      thinRecords(recordsPath, intervalMm, [&](std::int64_t i, bool kept, const std::string& text) {
         if (i > lastShown + kCounterEvery) {
           p.progress.setStage(stage + "  " + text::decimal(i) + "/" + text::decimal(n));
           p.progress.repaint();
@@ -85,9 +85,10 @@ ThinningPass thinIntoKeptFile(const std::string& recordsPath, const std::string&
 
 // The record (and so the input line) that became the keptIndex-th kept point: the thinning is
 // run again. 0 when the records cannot be read.
-std::int64_t recordOfKept(const std::string& recordsPath, float intervalM, std::int64_t keptIndex) {
+std::int64_t recordOfKept(const std::string& recordsPath, float intervalMm,
+                          std::int64_t keptIndex) {
   std::int64_t kept = 0, found = 0;
-  thinRecords(recordsPath, intervalM, [&](std::int64_t i, bool k, const std::string&) {
+  thinRecords(recordsPath, intervalMm, [&](std::int64_t i, bool k, const std::string&) {
     if (k && ++kept == keptIndex) found = i;
   });
   return found;
@@ -130,15 +131,16 @@ ConversionResult ConvertTxtFullInterval(RunSettings& s, Platform& p) {
   AppendLogLines(logPath, {LogRecordCountLine(pass2.records)}, p.system, p.codePage);
   p.progress.unload();
 
-  // Passes 3 and 4: the thinning, in metres from here on, and the kept points.
+  // Passes 3 and 4: the thinning and the kept points. The run settings hold the interval in
+  // metres from here on; the distances are decided with its exact value in millimetres.
+  const float intervalMm = s.ThinningInterval;
   const std::string stage = "間隔 " + text::floatText(s.ThinningInterval) + "mm を計算しています。";
   p.progress.show();
   p.progress.setStage(stage);
   p.progress.setPercentText("% 終了");
   p.progress.repaint();
   s.ThinningInterval = s.ThinningInterval / 1000.0f;
-  const ThinningPass thinned =
-      thinIntoKeptFile(records, kept, s.ThinningInterval, pass2.records, stage, p);
+  const ThinningPass thinned = thinIntoKeptFile(records, kept, intervalMm, pass2.records, stage, p);
   if (!thinned.recordsRead) return abandon(NothingReason::CannotRead, records);
   if (!thinned.keptWritten) return abandon(NothingReason::CannotWrite, kept);
 
@@ -153,7 +155,7 @@ ConversionResult ConvertTxtFullInterval(RunSettings& s, Platform& p) {
   std::optional<BadLine> stoppedAt = pass2.stoppedAt;
   if (drawing.stoppedAt) {
     stoppedAt = drawing.stoppedAt;
-    stoppedAt->number = recordOfKept(records, s.ThinningInterval, stoppedAt->number);
+    stoppedAt->number = recordOfKept(records, intervalMm, stoppedAt->number);
   }
 
   io::removeFile(kept);

@@ -13,7 +13,6 @@
 #include "import/converters/converter_steps.h"
 #include "import/converters/interval_thinning.h"
 #include "import/converters/kept_lines_drawing.h"
-#include "import/local_origin.h"
 #include "import/progress.h"
 #include "import/split_scripts.h"
 #include "import/text_input.h"
@@ -27,15 +26,14 @@ constexpr double kAssumedLineLength = 35.0;
 
 // The thinning of the normalised copy: the first line gives the reference point, every later
 // line is kept or dropped by its distance from it. False, with the problem, for a line that is
-// no point. Far from the coordinate origin the distances are measured relative to a local origin
-// around the reference point.
+// no point.
 class ShellThinning {
  public:
   ShellThinning(float intervalMm, std::string_view drawUnit) : band_(intervalMm), unit_(drawUnit) {}
   // The reference point is never drawn, but its line must be a whole point line, one that the
   // drawing stage could draw: anything else (a header, three columns) is no point to measure from.
   bool reference(std::string_view line, LineProblem& problem) {
-    if (!ReadCoordinates(line, origin_, problem)) return false;
+    if (!ReadPointNm(line, unit_, origin_, problem)) return false;
     ParsedPoint parsed;
     if (!ParsePointLenient(line, parsed)) {
       problem = LineProblem::TooFewFields;
@@ -47,24 +45,22 @@ class ShellThinning {
       problem = *bad;
       return false;
     }
-    shift_ = LocalOrigin::AroundLine(line);
-    return ReadShiftedCoordinates(line, shift_, unit_, origin_, problem, scratch_);
+    return true;
   }
   // A line whose coordinates could not be drawn in the unit stops the points even when it would
   // be dropped, as in the other converters.
   bool judge(std::string_view line, bool& keep, LineProblem& problem) {
-    std::array<float, 3> point;
-    if (!ReadShiftedCoordinates(line, shift_, unit_, point, problem, scratch_)) return false;
-    keep = band_.keeps(ShellDistanceMm(origin_, point));
+    PointNm point;
+    if (!ReadPointNm(line, unit_, point, problem)) return false;
+    keep = point.far || origin_.far ? band_.keeps(DistanceMetres(origin_, point) * 1000.0)
+                                    : band_.keepsSquared(SquaredDistanceNm(origin_.nm, point.nm));
     return true;
   }
 
  private:
   ShellBand band_;
   std::string_view unit_;
-  std::array<float, 3> origin_{};
-  LocalOrigin shift_;
-  std::string scratch_;
+  PointNm origin_;
 };
 
 // Gathers the kept lines, each with CR LF, and hands them to the file in large blocks. Every

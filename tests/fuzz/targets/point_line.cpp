@@ -50,7 +50,6 @@ void checkScaling(std::string_view field) {
     FUZZ_CHECK(out == "0", "a value that is 0 as a float is written 0");
     return;
   }
-  if (field.size() > 1000) return;  // digits so far apart are written to 7 digits
   FUZZ_CHECK(out.find_first_of("eE") == std::string::npos, "a scaled coordinate has no exponent");
   FUZZ_CHECK(significantDigits(out) == significantDigits(field),
              "a scaled coordinate keeps the digits of the text, and no other");
