@@ -1,11 +1,12 @@
 // One converter on one given file, as the program runs it (split included):
 //
 //   harlowe_bench --input FILE --converter every|quick|full|ply|ptx [--step N] [--interval MM]
-//                 [--unit m|mm] [--repeat N] [--dir DIR]
+//                 [--unit m|mm] [--repeat N] [--dir DIR] [--keep]
 //
 // The input is linked (or copied) into DIR/data so that the work files and the log land there;
 // the scripts go to DIR/app. Each run prints its time and its stages as the progress window saw
-// them; the last line reads
+// them (with --keep the scripts and the log of the last run stay in DIR, for comparing outputs);
+// the last line reads
 //   result: converter=<name> drawn=<points> seconds=<best conversion seconds> rss_mb=<peak RSS>
 #include <algorithm>
 #include <cstdio>
@@ -52,7 +53,7 @@ std::int64_t countLines(const fs::path& file) {
 int usage() {
   std::fprintf(stderr,
                "usage: harlowe_bench --input FILE --converter every|quick|full|ply|ptx "
-               "[--step N] [--interval MM] [--unit m|mm] [--repeat N] [--dir DIR]\n");
+               "[--step N] [--interval MM] [--unit m|mm] [--repeat N] [--dir DIR] [--keep]\n");
   return 2;
 }
 
@@ -63,8 +64,14 @@ int FileBench(int argc, char** argv) {
   std::string converter, unit = "m";
   int step = 1, repeat = 1;
   float interval = 10;
+  bool keep = false;
   for (int i = 1; i < argc; i += 2) {
     const std::string a = argv[i];
+    if (a == "--keep") {
+      keep = true;
+      --i;
+      continue;
+    }
     if (i + 1 >= argc) return usage();
     const char* v = argv[i + 1];
     if (a == "--input") {
@@ -139,8 +146,10 @@ int FileBench(int argc, char** argv) {
   const long rssMb = peakRssKb() / 1024;
   std::printf("best %.3f s: %.1f MB/s, %.0f lines/s, peak RSS %ld MB\n", best, mb / best,
               static_cast<double>(lines) / best, rssMb);
-  clearScripts(dir / "app");
-  fs::remove_all(dir);
+  if (!keep) {
+    clearScripts(dir / "app");
+    fs::remove_all(dir);
+  }
   std::printf("result: converter=%s drawn=%lld seconds=%.3f rss_mb=%ld\n", choice->name,
               static_cast<long long>(drawn), best, rssMb);
   return 0;

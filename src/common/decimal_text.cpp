@@ -1,7 +1,11 @@
 #include "common/decimal_text.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <string>
+
+#include "common/number_text.h"
 
 namespace harlowe::text {
 
@@ -45,6 +49,19 @@ bool ShortDecimalOf(const DecimalScan& s, int shift, ShortDecimal& out) {
   return true;
 }
 
+bool ShortDecimalOfFloat(float value, int shift, ShortDecimal& out) {
+  if (value == 0) {
+    out = {};
+    return true;
+  }
+  std::uint32_t digits = 0;
+  int exponent = 0;
+  if (!floatTextDigits(value, digits, exponent)) return false;
+  out = {digits, exponent - 6 + shift, value < 0};
+  while (out.digits % 10 == 0) out.digits /= 10, ++out.low;
+  return true;
+}
+
 bool WriteShortSum(const ShortDecimal& a, const ShortDecimal& b, std::string& out) {
   if (a.digits == 0 && b.digits == 0) {
     out.assign(1, '0');
@@ -61,34 +78,44 @@ bool WriteShortSum(const ShortDecimal& a, const ShortDecimal& b, std::string& ou
         static_cast<__int128>(part->digits) * kPowersOfTen[static_cast<std::size_t>(up)];
     sum += part->negative ? -v : v;
   }
+  if (sum == 0) {
+    out.assign(1, '0');
+    return true;
+  }
   auto m = static_cast<unsigned __int128>(sum < 0 ? -sum : sum);
-  char digits[40 + 40 + 2];  // the magnitude's digits (at most 39), then zeros up to the ones
+  // The magnitude's digits (at most 39) end at `end`, with zeros before them up to the ones place
+  // and room for the sign.
+  char digits[2 + 40 + 40];
   char* const end = digits + sizeof digits;
   char* first = end;
   for (; m > ~std::uint64_t{0}; m /= 10)
     *--first = static_cast<char>('0' + static_cast<int>(m % 10));
-  // The usual magnitude, below 2^64, in 64-bit arithmetic.
-  auto rest = static_cast<std::uint64_t>(m);
-  do {
-    *--first = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  const auto fractionDigits = static_cast<std::size_t>(low < 0 ? -low : 0);
-  while (static_cast<std::size_t>(end - first) <= fractionDigits) *--first = '0';
-  std::string_view whole(first, static_cast<std::size_t>(end - first) - fractionDigits);
-  std::string_view fraction(end - fractionDigits, fractionDigits);
-  while (whole.size() > 1 && whole[0] == '0') whole.remove_prefix(1);
-  while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
-  // Written in place: a coordinate's few characters are copied one by one.
-  const std::size_t zeros = low > 0 && whole != "0" ? static_cast<std::size_t>(low) : 0;
-  out.resize(2 + whole.size() + zeros + fraction.size());
-  char* o = out.data();
-  if (sum < 0) *o++ = '-';
-  for (char c : whole) *o++ = c;
-  for (std::size_t i = 0; i < zeros; ++i) *o++ = '0';
-  if (!fraction.empty()) *o++ = '.';
-  for (char c : fraction) *o++ = c;
-  out.resize(static_cast<std::size_t>(o - out.data()));
+  // The usual magnitude, below 2^64, and the leading digits of any other.
+  char head[20];
+  const char* headEnd = std::to_chars(head, head + sizeof head, static_cast<std::uint64_t>(m)).ptr;
+  first -= headEnd - head;
+  std::memcpy(first, head, static_cast<std::size_t>(headEnd - head));
+  const auto fractionDigits = static_cast<std::ptrdiff_t>(low < 0 ? -low : 0);
+  while (end - first <= fractionDigits) *--first = '0';
+  char* point = end - fractionDigits;
+  while (point - first > 1 && *first == '0') ++first;  // the zeros put before a fraction's digits
+  char* last = end;
+  while (last > point && last[-1] == '0') --last;
+  if (sum < 0) *--first = '-';
+  if (low > 0) {
+    // A whole number whose last digit stands above the ones place: its zeros follow.
+    out.assign(first, point);
+    out.append(static_cast<std::size_t>(low), '0');
+    return true;
+  }
+  if (last == point) {
+    out.assign(first, point);
+    return true;
+  }
+  // The point goes before the fraction's digits: the whole part moves one place to the front.
+  std::memmove(first - 1, first, static_cast<std::size_t>(point - first));
+  point[-1] = '.';
+  out.assign(first - 1, last);
   return true;
 }
 

@@ -35,6 +35,9 @@ struct ShortDecimal {
 };
 // value(s) × 10^shift in that form; false for a number of more than 18 digits.
 bool ShortDecimalOf(const DecimalScan& s, int shift, ShortDecimal& out);
+// The value of a float's 7-digit text (floatText) × 10^shift in that form, without writing the
+// text; false where that text takes the general road (see floatTextDigits).
+bool ShortDecimalOfFloat(float value, int shift, ShortDecimal& out);
 // a + b written as WriteDecimalSum writes it; false when their places lie more than 18 apart or
 // more than 40 from the ones place (WriteDecimalSum then takes them digit by digit).
 bool WriteShortSum(const ShortDecimal& a, const ShortDecimal& b, std::string& out);

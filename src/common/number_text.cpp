@@ -99,33 +99,32 @@ std::string generalText(double value, int precision) {
 // ---- A fast path. Coordinates arrive by the million; their 7-digit texts are written with
 // integer arithmetic, giving the very text of the general routine above.
 
-// The classic 7-digit text of a float from its exact value: |value| = m × 2^e is scaled by 10^p
-// so that its whole part has seven digits, and that whole part is rounded half to even with the
-// exact remainder. Everything stays within 64 bits for 1E-05 <= |value| < 2^63; outside that
-// (and for zero, infinities and NaN) it returns 0 and generalText takes over. Otherwise it
-// returns the length of the text written to out (at most 14 characters).
-std::size_t fastFloatText(float value, char* out) {
+// The classic 7 significant digits of a float from its exact value: |value| = m × 2^e is scaled
+// by 10^p so that its whole part has seven digits, and that whole part is rounded half to even
+// with the exact remainder. Everything stays within 64 bits for 1E-05 <= |value| < 2^63; outside
+// that (and for zero, infinities and NaN) it returns false.
+bool fastDigits(float value, std::uint32_t& digits, int& exponent) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const int biased = static_cast<int>((bits >> 23) & 0xFF);
   // Zero, subnormals (below 1.2E-38), infinities and NaN take the general road.
-  if (biased == 0 || biased == 0xFF) return 0;
+  if (biased == 0 || biased == 0xFF) return false;
   const std::uint64_t m = (bits & 0x7FFFFFu) | 0x800000u;  // 2^23 <= m < 2^24
   const int e = biased - 150;                              // |value| = m × 2^e
-  if (e >= 40 || e < -63) return 0;
+  if (e >= 40 || e < -63) return false;
 
   // |value| lies in [2^(e+23), 2^(e+24)): floor((e + 23) × log10 2) is a first guess of its
   // decimal exponent, never more than one too small; the loop corrects it.
-  int exponent = ((e + 23) * 78913) >> 18;
+  exponent = ((e + 23) * 78913) >> 18;
   std::uint64_t q = 0;
   bool above = false, tie = false;  // the remainder compared with one half
   for (int attempt = 0;; ++attempt) {
-    if (attempt == 3) return 0;  // the guess is never off by more than one; just in case
+    if (attempt == 3) return false;  // the guess is never off by more than one; just in case
     const int p = 6 - exponent;
-    if (p > 12 || p < -12) return 0;
+    if (p > 12 || p < -12) return false;
     if (p >= 0) {
       const std::uint64_t scaled = m * kPowersOfTen[p];  // < 2^24 × 10^12 < 2^64
       if (e >= 0) {
-        if (scaled > (~0ull >> e)) return 0;
+        if (scaled > (~0ull >> e)) return false;
         q = scaled << e;
         above = tie = false;
       } else {
@@ -137,7 +136,7 @@ std::size_t fastFloatText(float value, char* out) {
         tie = rest == half;
       }
     } else {
-      if (e < 0) return 0;
+      if (e < 0) return false;
       const std::uint64_t whole = m << e;  // e < 40: below 2^64
       const std::uint64_t d = kPowersOfTen[-p];
       q = whole / d;
@@ -158,7 +157,16 @@ std::size_t fastFloatText(float value, char* out) {
     q = 1'000'000;
     ++exponent;
   }
+  digits = static_cast<std::uint32_t>(q);
+  return true;
+}
 
+// The 7-digit text of those digits; returns 0 where they take the general road, else the length
+// of the text written to out (at most 14 characters).
+std::size_t fastFloatText(float value, char* out) {
+  std::uint32_t q = 0;
+  int exponent = 0;
+  if (!fastDigits(value, q, exponent)) return 0;
   char digits[7];
   for (int i = 6; i >= 0; --i) {
     digits[i] = static_cast<char>('0' + q % 10);
@@ -341,6 +349,10 @@ std::string floatText(float value) {
   char buf[kFloatTextMax];
   const std::size_t n = floatTextTo(value, buf);
   return std::string(buf, n);
+}
+
+bool floatTextDigits(float value, std::uint32_t& digits, int& exponent) {
+  return fastDigits(value, digits, exponent);
 }
 
 std::size_t floatTextTo(float value, char* out) {

@@ -38,6 +38,11 @@ std::string floatText(float value);
 inline constexpr std::size_t kFloatTextMax = 16;  // "-1.#INF", "-1.234568E+38": 13 at most
 std::size_t floatTextTo(float value, char* out);
 
+// The value of that text as |value| = digits × 10^(exponent − 6), digits of exactly seven places
+// (1000000 to 9999999): for sums with the text that do not write it first. False where the
+// text takes the general road (zero, below 1E-05, 2^63 and above, not finite).
+bool floatTextDigits(float value, std::uint32_t& digits, int& exponent);
+
 // The printed-number form of the conversion log: one leading blank (or "-" for a negative value)
 // and one trailing blank around the digits: " 100 ", " 2.5 ", "-3 ".
 std::string logNumber(float value);

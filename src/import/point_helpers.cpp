@@ -106,4 +106,15 @@ bool PtxTranslation::place(int axis, std::string_view coordinate, bool millimetr
          text::WriteDecimalSum(translation, shift, &point, 0, out);
 }
 
+bool PtxTranslation::place(int axis, float coordinate, bool millimetres, std::string& out) const {
+  const auto a = static_cast<std::size_t>(axis);
+  text::ShortDecimal moved = short_[a], point;
+  moved.low += millimetres ? 3 : 0;
+  if (isShort_[a] && text::ShortDecimalOfFloat(coordinate, 0, point) &&
+      text::WriteShortSum(moved, point, out))
+    return true;
+  char buf[text::kFloatTextMax];
+  return place(axis, std::string_view(buf, text::floatTextTo(coordinate, buf)), millimetres, out);
+}
+
 }  // namespace harlowe

@@ -53,6 +53,9 @@ class PtxTranslation {
   // translation then counts 1000 times), exactly, as a plain decimal into out. False when the
   // coordinate text is no number.
   bool place(int axis, std::string_view coordinate, bool millimetres, std::string& out) const;
+  // The same with the coordinate text given as the float it is the 7-digit text of (floatText),
+  // which the sum then need not write and read again.
+  bool place(int axis, float coordinate, bool millimetres, std::string& out) const;
 
  private:
   std::array<std::string, 3> texts_;

@@ -26,18 +26,17 @@ bool single(std::string_view text, float& out) {
   return std::isfinite(out);
 }
 
-// The 7-digit text of a coordinate; in millimetres the metre text is read back, multiplied by
-// 1000 in single precision and written again. False when a value is no finite float.
-bool coordinateText(float metres, bool millimetres, char* buf, std::string_view& out) {
+// The float whose 7-digit text is written for a coordinate: the metre value, or in millimetres
+// the metre text read back and multiplied by 1000 in single precision. False when a value is no
+// finite float.
+bool shownValue(float metres, bool millimetres, char* buf, float& out) {
   if (!std::isfinite(metres)) return false;
-  out = std::string_view(buf, text::floatTextTo(metres, buf));
+  out = metres;
   if (!millimetres) return true;
   float shown;
-  if (!single(out, shown)) return false;
-  const float scaled = shown * 1000.0f;
-  if (!std::isfinite(scaled)) return false;
-  out = std::string_view(buf, text::floatTextTo(scaled, buf));
-  return true;
+  if (!single(std::string_view(buf, text::floatTextTo(metres, buf)), shown)) return false;
+  out = shown * 1000.0f;
+  return std::isfinite(out);
 }
 
 // Reads SubSampleStep lines of the work file per point and draws the last of them. The rotation
@@ -75,17 +74,20 @@ class PtxSource : public PointSource {
       return stop(line, LineProblem::NotANumber);
     }
     const PtxPoint moved = TransformPtxPoint(rotation_, x, y, z);
-    if (!coordinateText(moved.x, millimetres_, x_, point.x) ||
-        !coordinateText(moved.y, millimetres_, y_, point.y) ||
-        !coordinateText(moved.z, millimetres_, z_, point.z)) {
-      return stop(line, LineProblem::NotANumber);
-    }
+    const float values[3] = {moved.x, moved.y, moved.z};
     std::string_view* texts[3] = {&point.x, &point.y, &point.z};
+    char* buffers[3] = {x_, y_, z_};
     for (int axis = 0; axis < 3; ++axis) {
-      if (translation_.zero(axis)) continue;
-      if (!translation_.place(axis, *texts[axis], millimetres_, placed_[axis]))
+      float shown;
+      if (!shownValue(values[axis], millimetres_, buffers[axis], shown))
         return stop(line, LineProblem::NotANumber);
-      *texts[axis] = placed_[axis];
+      if (translation_.zero(axis)) {
+        *texts[axis] = std::string_view(buffers[axis], text::floatTextTo(shown, buffers[axis]));
+      } else if (translation_.place(axis, shown, millimetres_, placed_[axis])) {
+        *texts[axis] = placed_[axis];
+      } else {
+        return stop(line, LineProblem::NotANumber);
+      }
     }
     if (!PackTrueColorFields(line.substr(at[2] + 1, at[3] - at[2] - 1),
                              line.substr(at[3] + 1, at[4] - at[3] - 1), line.substr(at[4] + 1),

@@ -184,6 +184,13 @@ void checkText(std::string_view t) {
          (single == 0 || span <= text::kDecimalSpanLimit);
     if (mm) expected = single == 0 ? "0" : moved(*p, 3);
     if (expected == "-0") expected = "0";
+    // A float's 7-digit text taken as digits for a sum without being written: its own digits.
+    text::ShortDecimal fromFloat;
+    std::string sum;
+    if (std::isfinite(single) && text::ShortDecimalOfFloat(single, 3, fromFloat))
+      FUZZ_CHECK(text::WriteShortSum(fromFloat, {}, sum) &&
+                     sum == moved(*reference(text::floatText(single)), 3),
+                 "the digits of a float's text are those of the text");
   }
   FUZZ_CHECK(ScaleCoordinateText(t, "mm", out) == mm, "mm takes a number it can write exactly");
   FUZZ_CHECK(!mm || out == expected, "the millimetre text is the digits moved three places");
