@@ -17,7 +17,7 @@
 
 #include "bench/bench_support.h"
 #include "common/file_io.h"
-#include "import/converters/converter_set.h"
+#include "import/converter_table.h"
 #include "import/run_settings.h"
 
 namespace harlowe::bench {
@@ -26,16 +26,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The converters by the names the benchmark takes, and the input kind each one reads.
+// The converters by the names the benchmark takes.
 struct Choice {
   const char* name;
   ConverterId id;
-  std::int16_t inputKind;
 };
 constexpr Choice kChoices[] = {
-    {"every", ConverterId::TxtSubSample, 5},   {"quick", ConverterId::TxtQuickInterval, 5},
-    {"full", ConverterId::TxtFullInterval, 5}, {"ply", ConverterId::PlyVertices, 3},
-    {"ptx", ConverterId::PtxSubSample, 1},
+    {"every", ConverterId::TxtSubSample},   {"quick", ConverterId::TxtQuickInterval},
+    {"full", ConverterId::TxtFullInterval}, {"ply", ConverterId::PlyVertices},
+    {"ptx", ConverterId::PtxSubSample},
 };
 
 std::int64_t countLines(const fs::path& file) {
@@ -96,7 +95,7 @@ int FileBench(int argc, char** argv) {
                                    [&](const Choice& c) { return converter == c.name; });
   if (input.empty() || choice == std::end(kChoices) || (unit != "m" && unit != "mm"))
     return usage();
-  const ConverterFunction convert = FindConverter(choice->id);
+  const ConverterRow& row = ConverterOf(choice->id);
   if (!fs::is_regular_file(input)) {
     std::fprintf(stderr, "no input file %s\n", input.c_str());
     return 2;
@@ -121,13 +120,13 @@ int FileBench(int argc, char** argv) {
   std::int64_t drawn = 0;
   for (int r = 0; r < repeat; ++r) {
     RunSettings s = b.settings(linked);
-    s.InputKind = choice->inputKind;
+    s.InputKind = row.inputKind;
     s.DrawUnit = unit;
     s.SubSampleStep = static_cast<std::int16_t>(step);
     s.ThinningInterval = choice->id == ConverterId::TxtSubSample ? 0.0f : interval;
     s.QuickInterval = choice->id == ConverterId::TxtQuickInterval ? 1 : 0;
     const auto t0 = Clock::now();
-    const ConversionResult result = convert(s, b.platform);
+    const ConversionResult result = row.convert(s, b.platform);
     const auto t1 = Clock::now();
     const double t = std::chrono::duration<double>(t1 - t0).count();
     if (!result.sendsToCad()) {

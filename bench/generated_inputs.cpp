@@ -27,7 +27,7 @@
 
 #include "bench/bench_support.h"
 #include "common/file_io.h"
-#include "import/converters/txt_subsample.h"
+#include "import/converter_table.h"
 
 namespace harlowe::bench {
 

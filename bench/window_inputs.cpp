@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "import/converters/interval_thinning.h"
-#include "import/converters/txt_full_interval.h"
+#include "import/converter_table.h"
+#include "import/converters/window_thinning.h"
 
 namespace harlowe::bench {
 

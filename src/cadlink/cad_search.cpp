@@ -2,51 +2,23 @@
 
 #include <string_view>
 
+#include "common/text_util.h"
+
 namespace harlowe::cadlink {
 
 using platform::WindowHandle;
-
-namespace {
-
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// Byte offset of the character with the given 0-based index, or the text's size when the text
-// has fewer characters.
-std::size_t offsetOfChar(std::string_view s, std::size_t index) {
-  std::size_t pos = 0;
-  for (std::size_t i = 0; i < index && pos < s.size(); ++i) {
-    ++pos;
-    while (pos < s.size() && isContinuationByte(s[pos])) ++pos;
-  }
-  return pos;
-}
-
-// Byte offset of the start of the last character (s not empty).
-std::size_t lastCharOffset(std::string_view s) {
-  std::size_t pos = s.size() - 1;
-  while (pos > 0 && isContinuationByte(s[pos])) --pos;
-  return pos;
-}
-
-std::size_t charCount(std::string_view s) {
-  std::size_t n = 0;
-  for (char c : s) n += isContinuationByte(c) ? 0 : 1;
-  return n;
-}
-
-}  // namespace
 
 std::string drawingNameOf(const std::string& caption) {
   std::string_view text = caption;
   auto dash = text.find('-');
   // p is the 1-based character position of the "-", 0 when there is none; the name starts at
   // character p + 3, that is at 0-based index p + 2.
-  std::size_t p = dash == std::string_view::npos ? 0 : charCount(text.substr(0, dash)) + 1;
-  std::string_view rest = text.substr(offsetOfChar(text, p + 2));
-  // A caption that ends before the name would start has no name to cut (the old cut failed
-  // there): the name is empty.
+  std::size_t p = dash == std::string_view::npos ? 0 : text::utf8Count(text.substr(0, dash)) + 1;
+  std::string_view rest = text.substr(text::utf8Offset(text, p + 2));
+  // A caption that ends before the name would start names no drawing: the name is empty, and the
+  // instance is still found (the name is only shown to the user).
   if (rest.empty()) return {};
-  return std::string(rest.substr(0, lastCharOffset(rest)));
+  return std::string(rest.substr(0, text::utf8LastStart(rest)));
 }
 
 CadSearch::CadSearch(const SettingsSource& src)

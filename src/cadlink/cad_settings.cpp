@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "common/file_io.h"
 #include "common/number_text.h"
 
 namespace harlowe::cadlink {
@@ -13,20 +14,13 @@ constexpr std::string_view kSection = "Main";
 // The profile read gets a buffer of this many bytes, so a value keeps at most 254 of them.
 constexpr std::uint32_t kValueBufferSize = 255;
 
-// An integer key: its leading number rounded half to even. A number beyond the 32-bit range
-// would have stopped the program with an overflow; the key means nothing to the link, so it
-// falls back to its default instead.
+// An integer key: its leading number rounded half to even. The key means nothing to the link, so
+// a number beyond the 32-bit range does not stop the run: the key falls back to its default.
 std::int32_t integerValue(const std::string& text) {
   return text::roundToInt32(text::leadingNumber(text)).value_or(0);
 }
 
 }  // namespace
-
-std::string appFolderOf(platform::System& system) {
-  std::string folder = system.programFolder();
-  if (folder.empty() || folder.back() != '\\') folder += '\\';
-  return folder;
-}
 
 std::string ReadIniValue(const SettingsSource& src, const std::string& appFolder,
                          std::string_view base, std::string_view section, std::string_view key,
@@ -44,7 +38,7 @@ std::string ReadIniValue(const SettingsSource& src, const std::string& appFolder
 
 CadSettings readCadSettings(const SettingsSource& src) {
   CadSettings s;
-  s.AppFolder = appFolderOf(src.system);
+  s.AppFolder = io::withBackslash(src.system.programFolder());
   auto text = [&](std::string_view key) {
     return ReadIniValue(src, s.AppFolder, kBase, kSection, key, "???");
   };

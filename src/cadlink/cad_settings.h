@@ -31,9 +31,6 @@ struct SettingsSource {
   const platform::CodePage& codePage;
 };
 
-// The program folder with a "\" at its end.
-std::string appFolderOf(platform::System& system);
-
 // One value of the file appFolder & base & ".ini": at most 254 bytes of the ANSI code page,
 // decoded to UTF-8; the default when the file, section or key is missing.
 std::string ReadIniValue(const SettingsSource& src, const std::string& appFolder,

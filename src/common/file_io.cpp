@@ -37,6 +37,11 @@ std::filesystem::path toFsPath(const std::string& utf8Path) {
 #endif
 }
 
+std::string withBackslash(std::string folder) {
+  if (folder.empty() || folder.back() != '\\') folder += '\\';
+  return folder;
+}
+
 std::int64_t fileLength(const std::string& utf8Path) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(toFsPath(utf8Path), ec);

@@ -12,6 +12,17 @@ namespace harlowe::io {
 
 std::filesystem::path toFsPath(const std::string& utf8Path);
 
+// A folder as the program keeps it, ending in "\": a "\" is appended unless it ends in one
+// (a drive root "C:\" does), so that a file name can follow it directly.
+std::string withBackslash(std::string folder);
+
+// How a pass that reads one file and writes another ended.
+enum class CopyStatus {
+  Done,          // the whole input was read and written
+  InputFailed,   // the input could not be opened or read
+  OutputFailed,  // the output could not be created or written
+};
+
 // Length of a file in bytes, or -1 when it cannot be read.
 std::int64_t fileLength(const std::string& utf8Path);
 bool fileExists(const std::string& utf8Path);

@@ -345,6 +345,12 @@ std::optional<float> toFloat32(double value) {
   return f;
 }
 
+void splitFloat(float value, std::uint64_t& m, int& e) {
+  const float f = std::frexp(value, &e);  // value = f × 2^e, 0.5 <= f < 1
+  m = static_cast<std::uint64_t>(std::ldexp(f, 24));
+  e -= 24;
+}
+
 std::string floatText(float value) {
   char buf[kFloatTextMax];
   const std::size_t n = floatTextTo(value, buf);

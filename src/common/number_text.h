@@ -28,6 +28,10 @@ std::optional<std::int32_t> roundToInt32(double value);
 // The nearest 32-bit float of a double; nullopt on overflow to infinity (or a NaN input).
 std::optional<float> toFloat32(double value);
 
+// A positive 32-bit float as m × 2^e with m a whole number below 2^24: its exact value in whole
+// numbers.
+void splitFloat(float value, std::uint64_t& m, int& e);
+
 // The text of a 32-bit float: at most 7 significant digits, "." as decimal point, a leading "-"
 // when negative, no trailing zeros, no decimal point for whole values, and E notation with a
 // sign and two exponent digits from 1E+07 upward (1.234568E+07) and below 1E-04 (1.5E-05).

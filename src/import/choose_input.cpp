@@ -1,18 +1,24 @@
 #include "import/choose_input.h"
 
+#include <algorithm>
 #include <cctype>
+#include <string_view>
 
 #include "common/file_io.h"
+#include "import/converter_table.h"
 
 namespace harlowe {
 namespace {
 
-bool endsWithTxt(const std::string& path) {
-  if (path.size() < 3) return false;
-  // "txt" is ASCII, and no byte of a multi-byte UTF-8 character is, so bytes compare as characters.
-  std::string tail = path.substr(path.size() - 3);
-  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return tail == "txt";
+// The ending is ASCII, and no byte of a multi-byte UTF-8 character is, so bytes compare as
+// characters.
+bool endsWithNoCase(std::string_view path, std::string_view ending) {
+  if (path.size() < ending.size()) return false;
+  const std::string_view tail = path.substr(path.size() - ending.size());
+  return std::equal(tail.begin(), tail.end(), ending.begin(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
+  });
 }
 
 [[noreturn]] void quitRun(const RunSettings& s, Platform& p) {
@@ -26,11 +32,12 @@ bool endsWithTxt(const std::string& path) {
 }  // namespace
 
 void ChooseInputFile(RunSettings& s, Platform& p) {
-  platform::OpenDialogSettings settings{kOpenDialogTitle, kOpenDialogFilter, kOfnReadOnly};
+  platform::OpenDialogSettings settings{kOpenDialogTitle, OpenDialogFilter(), kOfnReadOnly};
   if (!p.fileDialog.showOpen(settings)) quitRun(s, p);
 
   s.InputPath = p.fileDialog.fileName();
-  if (p.fileDialog.filterIndex() == 1 && !endsWithTxt(s.InputPath)) {
+  const FileType* type = FileTypeOfFilter(p.fileDialog.filterIndex());
+  if (type && !type->nameEnding.empty() && !endsWithNoCase(s.InputPath, type->nameEnding)) {
     p.ui.messageBox(kNotCloudCompareText, platform::kAppTitle, platform::MessageIcon::None);
     s.InputPath.clear();
     s.SubSampleStep = 0;

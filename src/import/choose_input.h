@@ -6,9 +6,6 @@
 namespace harlowe {
 
 inline constexpr const char* kOpenDialogTitle = "点群、メッシュのファイルを選択して下さい。";
-inline constexpr const char* kOpenDialogFilter =
-    "CloudCompare Text FILE(*.txt)|*.txt|PLYファイル（エッジ抽出/メッシュ）(*.ply)|*.ply| PTX "
-    "FILE(*.ptx)|*.ptx|";
 inline constexpr unsigned kOfnReadOnly = 1;
 inline constexpr const char* kNotCloudCompareText =
     "Reconstructor TXTファイルではありません。CloudCompare TXTファイルを選択して下さい。";

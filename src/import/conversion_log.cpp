@@ -11,42 +11,6 @@ namespace {
 constexpr const char* kLogFileName = "QMR_実行.log";
 constexpr const char* kEndTimeLabel = "修了日時 ";
 
-struct VariantTexts {
-  const char* title;
-  const char* dateLabel;
-  const char* kind;
-};
-
-VariantTexts textsOf(LogVariant v) {
-  switch (v) {
-    case LogVariant::TxtSubSample:
-      return {"QMR 変換ログファイル", "開始日時 ", "実行種類 :　単純間引き"};
-    case LogVariant::TxtQuickInterval:
-      return {"QMR 変換ログファイル", "実行日時 ", "実行種類　:　等間隔間引き（簡易型）"};
-    case LogVariant::TxtFullInterval:
-      return {"QMR 変換ログファイル", "実行日時 ", "実行種類　:　等間隔間引き"};
-    case LogVariant::PlyVertices:
-      return {"QMR 変換ログファイル(Mesh)", "実行日時 ", "実行種類 : PLY（メッシュ）描画"};
-    case LogVariant::PtxSubSample:
-      break;
-  }
-  return {"QMR 変換ログファイル(PTX)", "実行日時 ", "実行種類 :　単純間引き"};
-}
-
-std::string render(const LogLine& l, platform::System& system) {
-  switch (l.kind) {
-    case LogLine::Kind::Text:
-      return l.label + l.text;
-    case LogLine::Kind::Number:
-      return l.label + (l.isFloat ? text::logNumber(l.floatValue) : text::logNumber(l.intValue));
-    case LogLine::Kind::Count:
-      return l.label + text::decimal(l.intValue);
-    case LogLine::Kind::DateTime:
-      return l.label + system.nowText();
-  }
-  return l.label;
-}
-
 // A blank line and the end time: how every log with end lines ends.
 void appendEndTime(std::vector<LogLine>& lines) {
   lines.push_back(LogLine::plain(" "));
@@ -57,51 +21,26 @@ bool writeLines(const std::string& path, bool append, const std::vector<LogLine>
                 platform::System& system, const platform::CodePage& codePage) {
   io::OutputFile out;
   if (!out.open(path, append)) return false;
-  for (const LogLine& l : lines) out.writeLine(codePage.toAnsi(render(l, system)));
+  for (const LogLine& l : lines)
+    out.writeLine(codePage.toAnsi(l.label + (l.timeStamp ? system.nowText() : l.value)));
   return out.close();
 }
 
 }  // namespace
 
 LogLine LogLine::joined(std::string label, std::string value) {
-  LogLine l;
-  l.kind = Kind::Text;
-  l.label = std::move(label);
-  l.text = std::move(value);
-  return l;
+  return LogLine{std::move(label), std::move(value)};
 }
-
 LogLine LogLine::printed(std::string label, float value) {
-  LogLine l;
-  l.kind = Kind::Number;
-  l.label = std::move(label);
-  l.isFloat = true;
-  l.floatValue = value;
-  return l;
+  return joined(std::move(label), text::logNumber(value));
 }
-
 LogLine LogLine::printed(std::string label, std::int64_t value) {
-  LogLine l;
-  l.kind = Kind::Number;
-  l.label = std::move(label);
-  l.intValue = value;
-  return l;
+  return joined(std::move(label), text::logNumber(value));
 }
-
 LogLine LogLine::count(std::string label, std::int64_t value) {
-  LogLine l;
-  l.kind = Kind::Count;
-  l.label = std::move(label);
-  l.intValue = value;
-  return l;
+  return joined(std::move(label), text::decimal(value));
 }
-
-LogLine LogLine::dateTime(std::string label) {
-  LogLine l;
-  l.kind = Kind::DateTime;
-  l.label = std::move(label);
-  return l;
-}
+LogLine LogLine::dateTime(std::string label) { return LogLine{std::move(label), {}, true}; }
 
 std::string ConversionLogPath(std::string_view inputPath) {
   // In UTF-8 the byte "\" only ever stands for itself, so searching bytes is safe.
@@ -110,25 +49,22 @@ std::string ConversionLogPath(std::string_view inputPath) {
   return std::string(inputPath.substr(0, slash + 1)) + kLogFileName;
 }
 
-std::string WriteLogHead(LogVariant variant, const RunSettings& s, platform::System& system,
+std::string WriteLogHead(const LogTexts& texts, const RunSettings& s, platform::System& system,
                          const platform::CodePage& codePage) {
-  const VariantTexts t = textsOf(variant);
   std::vector<LogLine> head;
-  head.push_back(LogLine::plain(t.title));
-  head.push_back(LogLine::dateTime(t.dateLabel));
+  head.push_back(LogLine::plain(texts.title));
+  head.push_back(LogLine::dateTime(texts.dateLabel));
   head.push_back(LogLine::plain(" "));
-  head.push_back(LogLine::plain(t.kind));
+  head.push_back(LogLine::plain(texts.kind));
   head.push_back(LogLine::joined("データ File名 :", s.InputPath));
-  switch (variant) {
-    case LogVariant::TxtSubSample:
-    case LogVariant::PtxSubSample:
+  switch (texts.setting) {
+    case LogTexts::Setting::Step:
       head.push_back(LogLine::printed("間引き値 :", std::int64_t{s.SubSampleStep}));
       break;
-    case LogVariant::TxtQuickInterval:
-    case LogVariant::TxtFullInterval:
+    case LogTexts::Setting::Interval:
       head.push_back(LogLine::printed("等間隔間引き値 :", s.ThinningInterval));
       break;
-    case LogVariant::PlyVertices:
+    case LogTexts::Setting::None:
       break;
   }
   head.push_back(LogLine::joined("指定描画レイヤー :", s.TargetLayer));
@@ -142,22 +78,21 @@ bool AppendLogLines(const std::string& logPath, const std::vector<LogLine>& line
   return writeLines(logPath, true, lines, system, codePage);
 }
 
-std::vector<LogLine> LogEndLines(LogVariant variant, const LogCounts& counts) {
+std::vector<LogLine> LogEndLines(const LogTexts& texts, const LogCounts& counts) {
   std::vector<LogLine> lines;
-  switch (variant) {
-    case LogVariant::TxtSubSample:
+  switch (texts.end) {
+    case LogTexts::End::LinesAndPoints:
       lines.push_back(LogLine::plain(" "));
       lines.push_back(LogLine::count("  総点数 : ", counts.linesRead));
       lines.push_back(LogLine::count("描画点数 : ", counts.pointsWritten));
       break;
-    case LogVariant::PlyVertices:
+    case LogTexts::End::Points:
       lines.push_back(LogLine::plain(" "));
       lines.push_back(LogLine::count("描画点数 : ", counts.pointsWritten));
       break;
-    case LogVariant::TxtQuickInterval:
-    case LogVariant::TxtFullInterval:
+    case LogTexts::End::Time:
       break;
-    case LogVariant::PtxSubSample:
+    case LogTexts::End::None:
       return lines;
   }
   appendEndTime(lines);

@@ -13,23 +13,25 @@ namespace harlowe {
 
 struct RunSettings;
 
-enum class LogVariant {
-  TxtSubSample,
-  TxtQuickInterval,
-  TxtFullInterval,
-  PlyVertices,
-  PtxSubSample
+// What the log of one converter says besides the values of the run: its title, the label of its
+// start time and its kind line; which setting its head shows; and what its end lines count.
+struct LogTexts {
+  enum class Setting { Step, Interval, None };  // SubSampleStep, ThinningInterval (mm), none
+  // The end lines: the lines read and the points drawn, the points drawn, or only the end time;
+  // or none at all (the log keeps its head only).
+  enum class End { LinesAndPoints, Points, Time, None };
+  const char* title;
+  const char* dateLabel;
+  const char* kind;
+  Setting setting;
+  End end;
 };
 
-// One line of the log, with the way its value is joined to its label.
+// One line of the log: a label and the text of its value, joined with nothing between them.
 struct LogLine {
-  enum class Kind { Text, Number, Count, DateTime };
-  Kind kind = Kind::Text;
   std::string label;
-  std::string text;  // Kind::Text: the value, joined directly
-  bool isFloat = false;
-  float floatValue = 0;       // Kind::Number with isFloat
-  std::int64_t intValue = 0;  // Kind::Number without isFloat, Kind::Count
+  std::string value;
+  bool timeStamp = false;  // the value is the date and time at which the line is written
 
   // label + value, nothing added between them.
   static LogLine joined(std::string label, std::string value);
@@ -47,10 +49,10 @@ struct LogLine {
 // input path without "\" gives the bare name (the current folder).
 std::string ConversionLogPath(std::string_view inputPath);
 
-// Creates (or empties) the log and writes the head of the variant with s.InputPath and
+// Creates (or empties) the log and writes the head of the converter with s.InputPath and
 // s.TargetLayer. Returns the log's path, which the converter keeps for its later appends. The
 // conversion does not depend on the log: a log that cannot be written is left as it is.
-std::string WriteLogHead(LogVariant variant, const RunSettings& s, platform::System& system,
+std::string WriteLogHead(const LogTexts& texts, const RunSettings& s, platform::System& system,
                          const platform::CodePage& codePage);
 
 // Appends the lines to the log at logPath. False when the log could not be written.
@@ -63,10 +65,10 @@ struct LogCounts {
   std::int64_t pointsWritten = 0;  // POINT records written into the script
 };
 
-// The end block of the variant (empty for PTX, whose log keeps its head only).
-std::vector<LogLine> LogEndLines(LogVariant variant, const LogCounts& counts);
+// The end block of the converter (empty for a log that keeps its head only).
+std::vector<LogLine> LogEndLines(const LogTexts& texts, const LogCounts& counts);
 
-// The end of the log of a run that sends nothing to the CAD, in place of the variant's end lines:
+// The end of the log of a run that sends nothing to the CAD, in place of the converter's end lines:
 // a blank line, the reason as the message tells it (one log line per line of the message; an
 // empty line becomes a blank), a blank line and the end time. No count of drawn points.
 std::vector<LogLine> LogReasonLines(std::string_view reason);

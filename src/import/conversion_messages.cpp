@@ -1,6 +1,7 @@
 #include "import/conversion_messages.h"
 
 #include "common/number_text.h"
+#include "common/text_util.h"
 
 namespace harlowe {
 
@@ -230,7 +231,7 @@ std::string ShownLineStart(std::string_view bytes, const platform::CodePage& cod
   std::size_t characters = 0;
   for (std::size_t i = 0; i < decoded.size();) {
     const auto c = static_cast<unsigned char>(decoded[i]);
-    const std::size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    const std::size_t length = text::utf8Offset(std::string_view(decoded).substr(i), 1);
     if (characters == kShownCharacters) {
       shown += "…";
       break;

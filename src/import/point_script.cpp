@@ -1,6 +1,9 @@
 #include "import/point_script.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "common/number_text.h"
 #include "common/text_util.h"
@@ -44,10 +47,43 @@ std::string lispString(std::string_view utf8) {
   return t;
 }
 
+// A colour field: a number with blanks around it, rounded down (a colour written with decimals
+// keeps its whole part); then it must be a colour value from 0 to 255. A value outside would
+// pack into a colour the CAD refuses (the point would be lost while counted as drawn) or into a
+// neighbour's bits.
+std::optional<int> colourField(std::string_view t) {
+  if (!t.empty() && t.size() <= 3) {  // plain digits, the normal case, skip the general reader
+    int v = 0;
+    bool digits = true;
+    for (char c : t) {
+      if (c < '0' || c > '9') {
+        digits = false;
+        break;
+      }
+      v = v * 10 + (c - '0');
+    }
+    if (digits) return v <= 255 ? std::optional<int>(v) : std::nullopt;
+  }
+  const auto v = text::parseNumber(t);
+  if (!v) return std::nullopt;
+  const double whole = std::floor(*v);
+  if (!(whole >= 0 && whole <= 255)) return std::nullopt;
+  return static_cast<int>(whole);
+}
+
 }  // namespace
 
-PointScriptLayout layoutFor(ConverterId converter) {
-  return converter == ConverterId::PtxSubSample ? kPtxLayout : kTextLayout;
+bool PackTrueColor(std::string_view r, std::string_view g, std::string_view b, std::string& out) {
+  const auto rv = colourField(r);
+  if (!rv) return false;
+  const auto gv = colourField(g);
+  if (!gv) return false;
+  const auto bv = colourField(b);
+  if (!bv) return false;
+  char buf[16];
+  const auto res = std::to_chars(buf, buf + sizeof buf, *rv * 65536 + *gv * 256 + *bv);
+  out.assign(buf, res.ptr);
+  return true;
 }
 
 PointScriptWriter::PointScriptWriter(const platform::CodePage& codePage, PointScriptLayout layout)

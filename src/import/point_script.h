@@ -27,12 +27,17 @@ struct PointScriptLayout {
 inline constexpr PointScriptLayout kTextLayout{50, 50, 5, 5};  // the text and PLY converters
 inline constexpr PointScriptLayout kPtxLayout{100, 200, 10, 4};
 
-PointScriptLayout layoutFor(ConverterId converter);
-
 // The texts of one POINT record: coordinates as they go into the script, and the packed colour.
 struct PointTexts {
   std::string_view x, y, z, colour;
 };
+
+// The colour of a POINT record from its fields R, G and B: the decimal text of
+// R * 65536 + G * 256 + B, the true colour after group 420, each field read as a number (blanks
+// around it allowed) and rounded down ("255" "128" "0" give "16744448", "12.7" "0" "0" give
+// "786432"). Writes the text into `out` (a buffer the caller reuses) and returns false when a
+// field is not a number from 0 to 255.
+bool PackTrueColor(std::string_view r, std::string_view g, std::string_view b, std::string& out);
 
 enum class PointStatus { Ok, EndOfData, Failed };
 

@@ -6,15 +6,11 @@
 #include "import/choose_input.h"
 #include "import/conversion_log.h"
 #include "import/conversion_messages.h"
+#include "import/converter_table.h"
 #include "import/split_scripts.h"
 
 namespace harlowe {
 namespace {
-
-std::string withBackslash(std::string folder) {
-  if (folder.empty() || folder.back() != '\\') folder += '\\';
-  return folder;
-}
 
 // Filename.dat is read to its end at start; nothing of it is used, and a missing file is fine.
 void ReadFilenameDat(const RunSettings& s) {
@@ -30,7 +26,7 @@ void ReadFilenameDat(const RunSettings& s) {
 std::int16_t ReadDelayUnit(const std::string& folder, Platform& p) {
   io::LineReader reader(64 * 1024);
   std::string_view line;
-  if (reader.open(withBackslash(folder) + "delay.dat") &&
+  if (reader.open(io::withBackslash(folder) + "delay.dat") &&
       reader.next(line) == io::ReadResult::Line) {
     if (auto number = text::parseNumber(line)) {
       if (auto value = text::roundToInt16(*number)) return *value;
@@ -72,29 +68,17 @@ void RemoveRunScripts(const std::string& appDir) {
   io::removeFile(appDir + kStartFile);
 }
 
-ConverterId ChooseConverter(const RunSettings& s) {
-  switch (s.InputKind) {
-    case 1:
-      return ConverterId::PtxSubSample;
-    case 3:
-      return ConverterId::PlyVertices;
-    default:
-      if (s.ThinningInterval == 0.0f) return ConverterId::TxtSubSample;
-      return s.QuickInterval == 1 ? ConverterId::TxtQuickInterval : ConverterId::TxtFullInterval;
-  }
-}
-
 void RunImport(RunSettings& s, Platform& p, RunSteps& steps) {
   const std::string folder = p.system.programFolder();
   // One run per program folder, held until the process ends. A lock that cannot be taken at all
   // (a folder that cannot be written) does not stop the run: it fails later with its reason.
-  if (p.system.lockFile(withBackslash(folder) + kRunLockFile) == platform::FileLock::InUse) {
+  if (p.system.lockFile(io::withBackslash(folder) + kRunLockFile) == platform::FileLock::InUse) {
     p.ui.messageBox(std::string(kRunInProgress) + "\n\nフォルダ : " + folder, platform::kAppTitle,
                     platform::MessageIcon::Error);
     platform::endProgram(p.system, 1);
   }
   s.DelayUnit = ReadDelayUnit(folder, p);
-  s.AppDir = withBackslash(folder);
+  s.AppDir = io::withBackslash(folder);
   ReadFilenameDat(s);
   // The pieces that the CAD has yet to load must not be deleted without the user's word.
   if (PreviousLoadUnfinished(s.AppDir) &&
@@ -112,21 +96,14 @@ void RunImport(RunSettings& s, Platform& p, RunSteps& steps) {
     for (;;) {  // options pass
       s.TargetLayer.clear();
       s.DialogCancel.clear();
-      switch (p.fileDialog.filterIndex()) {
-        case 2:
-          steps.forms.showForm9Ori(s);
-          s.InputKind = 3;
-          break;
-        case 3:
-          s.InputKind = 1;
-          steps.forms.showForm3(s, /*hideFrame2=*/true);
-          break;
-        default:
-          steps.forms.showForm9(s);
-          s.InputKind = 5;
-          steps.forms.showForm3(s, /*hideFrame2=*/false);
-          break;
-      }
+      // An index outside the dialog's list is read as its first file type.
+      const FileType* chosen = FileTypeOfFilter(p.fileDialog.filterIndex());
+      const FileType& type = chosen ? *chosen : kFileTypes[0];
+      if (type.guidance == GuidanceForm::Text) steps.forms.showForm9(s);
+      if (type.guidance == GuidanceForm::Ply) steps.forms.showForm9Ori(s);
+      s.InputKind = type.inputKind;
+      if (type.thinning != ThinningForm::None)
+        steps.forms.showForm3(s, /*hideFrame2=*/type.thinning == ThinningForm::StepOnly);
       if (s.DialogCancel == kCancelMarker) {
         newFilePass = true;
         break;

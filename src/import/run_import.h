@@ -44,6 +44,5 @@ bool PreviousLoadUnfinished(const std::string& appDir);
 // Removes the script files of a run that sends nothing, so that a load by hand cannot load a
 // part of it.
 void RemoveRunScripts(const std::string& appDir);
-ConverterId ChooseConverter(const RunSettings& s);
 
 }  // namespace harlowe

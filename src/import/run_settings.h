@@ -10,7 +10,7 @@ struct RunSettings {
   std::string AppDir;          // program folder, ending in "\"
   std::string InputPath;       // full path of the input (later a work file)
   std::string InputFileLabel;  // input path shown in the layer form
-  std::int16_t InputKind = 0;  // 5 CloudCompare text, 3 PLY, 1 PTX
+  std::int16_t InputKind = 0;  // of the chosen file type (kFileTypes): 5 text, 3 PLY, 1 PTX
   std::string TargetLayer;     // chosen layer, or "Cancel"
   std::string DialogCancel;    // "Cancel" when the thinning form was cancelled
   std::int16_t SubSampleStep = 0;
@@ -23,7 +23,5 @@ struct RunSettings {
 };
 
 inline constexpr const char* kCancelMarker = "Cancel";
-
-enum class InputKindValue : std::int16_t { Ptx = 1, Ply = 3, CloudCompareText = 5 };
 
 }  // namespace harlowe

@@ -5,9 +5,9 @@
 #include "common/file_io.h"
 #include "common/line_reader.h"
 #include "common/number_text.h"
+#include "common/progress.h"
 #include "common/text_util.h"
 #include "import/point_script.h"
-#include "import/progress.h"
 #include "import/run_settings.h"
 
 namespace harlowe {
@@ -29,11 +29,6 @@ struct Piece {
 };
 
 }  // namespace
-
-std::string AppDirOf(const std::string& programFolder) {
-  if (!programFolder.empty() && programFolder.back() == '\\') return programFolder;
-  return programFolder + "\\";
-}
 
 SplitResult SplitLoaderScripts(const std::string& appDir, platform::ProgressWindow& window,
                                platform::Ui& ui, const platform::CodePage& codePage) {
@@ -166,7 +161,7 @@ SplitResult SplitLoaderScripts(const std::string& appDir, platform::ProgressWind
 }
 
 SplitResult SplitLoaderScripts(RunSettings& s, Platform& p) {
-  s.AppDir = AppDirOf(p.system.programFolder());
+  s.AppDir = io::withBackslash(p.system.programFolder());
   return SplitLoaderScripts(s.AppDir, p.progress, p.ui, p.codePage);
 }
 

@@ -31,7 +31,4 @@ SplitResult SplitLoaderScripts(const std::string& appDir, platform::ProgressWind
 // The converters' entry: s.AppDir is set again to the program folder ending in "\" first.
 SplitResult SplitLoaderScripts(RunSettings& s, Platform& p);
 
-// The program folder as AppDir holds it: with "\" appended unless it already ends in one.
-std::string AppDirOf(const std::string& programFolder);
-
 }  // namespace harlowe

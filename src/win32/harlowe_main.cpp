@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "cadlink/command_delivery.h"
-#include "import/converters/converter_set.h"
+#include "import/converter_table.h"
 #include "import/run_import.h"
 #include "win32/win_codepage.h"
 #include "win32/win_desktop.h"

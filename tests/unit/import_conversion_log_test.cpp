@@ -10,6 +10,7 @@
 
 #include "common/file_io.h"
 #include "import/conversion_log.h"
+#include "import/converter_table.h"
 #include "import/run_settings.h"
 #include "tests/support/cp932_codepage.h"
 #include "tests/support/fake_platform.h"
@@ -39,7 +40,7 @@ class ConversionLogTest : public ::testing::Test {
     b << in.rdbuf();
     return b.str();
   }
-  std::string head(LogVariant v) { return WriteLogHead(v, s, system, cp); }
+  std::string head(const LogTexts& t) { return WriteLogHead(t, s, system, cp); }
 
   fs::path dir_;
   RunSettings s;
@@ -50,10 +51,11 @@ class ConversionLogTest : public ::testing::Test {
 
 TEST_F(ConversionLogTest, EveryNthVariantWithItsCounts) {
   s.SubSampleStep = 512;
-  const std::string path = head(LogVariant::TxtSubSample);
+  const std::string path = head(ConverterOf(ConverterId::TxtSubSample).log);
   EXPECT_EQ(path, dir_.string() + "\\QMR_実行.log");
   system.now = "2026/12/08 9:07:30";
-  EXPECT_TRUE(AppendLogLines(path, LogEndLines(LogVariant::TxtSubSample, {10, 3}), system, cp));
+  EXPECT_TRUE(AppendLogLines(path, LogEndLines(ConverterOf(ConverterId::TxtSubSample).log, {10, 3}),
+                             system, cp));
   EXPECT_EQ(log(), cp932("QMR 変換ログファイル\n"
                          "開始日時 2026/12/08 9:05:01\n"
                          " \n"
@@ -72,8 +74,8 @@ TEST_F(ConversionLogTest, EveryNthVariantWithItsCounts) {
 
 TEST_F(ConversionLogTest, QuickIntervalVariant) {
   s.ThinningInterval = 2.5f;
-  AppendLogLines(head(LogVariant::TxtQuickInterval), LogEndLines(LogVariant::TxtQuickInterval, {}),
-                 system, cp);
+  AppendLogLines(head(ConverterOf(ConverterId::TxtQuickInterval).log),
+                 LogEndLines(ConverterOf(ConverterId::TxtQuickInterval).log, {}), system, cp);
   EXPECT_EQ(log(), cp932("QMR 変換ログファイル\n"
                          "実行日時 2026/12/08 9:05:01\n"
                          " \n"
@@ -89,10 +91,10 @@ TEST_F(ConversionLogTest, QuickIntervalVariant) {
 
 TEST_F(ConversionLogTest, FullIntervalVariantWithItsMidRunLines) {
   s.ThinningInterval = 100.0f;
-  const std::string path = head(LogVariant::TxtFullInterval);
+  const std::string path = head(ConverterOf(ConverterId::TxtFullInterval).log);
   AppendLogLines(path, {LogRecordCountLine(10)}, system, cp);
   AppendLogLines(path, {LogKeptCountLine(3)}, system, cp);
-  AppendLogLines(path, LogEndLines(LogVariant::TxtFullInterval, {}), system, cp);
+  AppendLogLines(path, LogEndLines(ConverterOf(ConverterId::TxtFullInterval).log, {}), system, cp);
   EXPECT_EQ(log(), cp932("QMR 変換ログファイル\n"
                          "実行日時 2026/12/08 9:05:01\n"
                          " \n"
@@ -109,8 +111,8 @@ TEST_F(ConversionLogTest, FullIntervalVariantWithItsMidRunLines) {
 }
 
 TEST_F(ConversionLogTest, PlyVariantHasNoValueLine) {
-  AppendLogLines(head(LogVariant::PlyVertices), LogEndLines(LogVariant::PlyVertices, {0, 1234}),
-                 system, cp);
+  AppendLogLines(head(ConverterOf(ConverterId::PlyVertices).log),
+                 LogEndLines(ConverterOf(ConverterId::PlyVertices).log, {0, 1234}), system, cp);
   EXPECT_EQ(log(), cp932("QMR 変換ログファイル(Mesh)\n"
                          "実行日時 2026/12/08 9:05:01\n"
                          " \n"
@@ -127,8 +129,8 @@ TEST_F(ConversionLogTest, PlyVariantHasNoValueLine) {
 
 TEST_F(ConversionLogTest, PtxVariantKeepsItsHeadOnly) {
   s.SubSampleStep = -3;
-  head(LogVariant::PtxSubSample);
-  EXPECT_TRUE(LogEndLines(LogVariant::PtxSubSample, {5, 5}).empty());
+  head(ConverterOf(ConverterId::PtxSubSample).log);
+  EXPECT_TRUE(LogEndLines(ConverterOf(ConverterId::PtxSubSample).log, {5, 5}).empty());
   EXPECT_EQ(log(), cp932("QMR 変換ログファイル(PTX)\n"
                          "実行日時 2026/12/08 9:05:01\n"
                          " \n"
@@ -142,12 +144,12 @@ TEST_F(ConversionLogTest, PtxVariantKeepsItsHeadOnly) {
 
 TEST_F(ConversionLogTest, ANewRunReplacesTheLogAndKeepsItsFirstPath) {
   s.SubSampleStep = 1;
-  AppendLogLines(head(LogVariant::TxtSubSample), LogEndLines(LogVariant::TxtSubSample, {1, 1}),
-                 system, cp);
+  AppendLogLines(head(ConverterOf(ConverterId::TxtSubSample).log),
+                 LogEndLines(ConverterOf(ConverterId::TxtSubSample).log, {1, 1}), system, cp);
   s.InputPath = dir_.string() + "\\other.txt";
-  const std::string path = head(LogVariant::PlyVertices);
+  const std::string path = head(ConverterOf(ConverterId::PlyVertices).log);
   s.InputPath = "elsewhere\\work.dosasc";  // a later change does not move the log
-  AppendLogLines(path, LogEndLines(LogVariant::PlyVertices, {0, 2}), system, cp);
+  AppendLogLines(path, LogEndLines(ConverterOf(ConverterId::PlyVertices).log, {0, 2}), system, cp);
   const std::string text = log();
   EXPECT_EQ(text.rfind(cp932("QMR 変換ログファイル(Mesh)\n"), 0), 0u);
   EXPECT_EQ(text.find(cp932("総点数")), std::string::npos);

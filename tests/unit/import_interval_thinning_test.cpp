@@ -6,7 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "import/converters/interval_thinning.h"
+#include "import/converters/shell_band.h"
+#include "import/converters/window_thinning.h"
 #include "tests/support/decimal_texts.h"
 
 namespace harlowe {

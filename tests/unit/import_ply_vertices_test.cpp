@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "import/converters/ply_vertices.h"
+#include "import/converter_table.h"
 #include "tests/support/converter_fixture.h"
 
 namespace harlowe {

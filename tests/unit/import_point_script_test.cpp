@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "import/converter_table.h"
 #include "import/point_script.h"
 #include "import/run_settings.h"
 #include "tests/support/cp932_codepage.h"
@@ -274,8 +275,8 @@ TEST(PointScript, PtxLayoutHasLongerLinesAndFourFlushLines) {
   const std::string body = std::string(kGroupStart) + "(defun Ent_GO1()\n(setq enlist1 nil)\n" +
                            first + "))\n" + second + "))(princ))\n" + flush(1, false);
   EXPECT_EQ(r.file, cp932(head("0") + body + endd(false, "1") + tail("C:/data/scan.txt")));
-  EXPECT_EQ(layoutFor(ConverterId::PtxSubSample).pointsPerLine, 100);
-  EXPECT_EQ(layoutFor(ConverterId::PlyVertices).flushLinesPerFunction, 5);
+  EXPECT_EQ(ConverterOf(ConverterId::PtxSubSample).layout.pointsPerLine, 100);
+  EXPECT_EQ(ConverterOf(ConverterId::PlyVertices).layout.flushLinesPerFunction, 5);
 }
 
 TEST(PointScript, LayerAndPathCannotBreakOutOfTheirStrings) {

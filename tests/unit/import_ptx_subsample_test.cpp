@@ -1,4 +1,5 @@
-// The PTX converter end to end, and the sample scan against CloudCompare's reading of it.
+// The PTX converter end to end, the transformation of a point, and the sample scan against
+// CloudCompare's reading of it.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "import/converters/ptx_subsample.h"
-#include "import/ptx_input.h"
-#include "import/text_input.h"
+#include "formats/ptx/ptx_lines.h"
+#include "import/converter_table.h"
 #include "tests/support/converter_fixture.h"
 
 namespace harlowe {
@@ -55,6 +55,22 @@ std::string flush(int n) {
             "(setq enlist" + js + " nil)\n";
   }
   return text + "(gc)\n";
+}
+
+TEST(PtxMatrix, TransformRoundsEveryStepToASingle) {
+  PtxMatrix m;
+  m(1, 1) = m(2, 2) = m(3, 3) = 1;
+  m(4, 1) = 10, m(4, 2) = 20, m(4, 3) = 30;
+  const PtxPoint p = TransformPtxPoint(m, 1, 2, 3);
+  EXPECT_EQ(p.x, 11.0f);
+  EXPECT_EQ(p.y, 22.0f);
+  EXPECT_EQ(p.z, 33.0f);
+
+  // Each partial sum is a single: 2^24 + 1 rounds back to 2^24 twice over, where a double
+  // sum would give 2^24 + 2.
+  PtxMatrix s;
+  s(1, 1) = s(2, 1) = s(3, 1) = 1;
+  EXPECT_EQ(TransformPtxPoint(s, 16777216.0f, 1, 1).x, 16777216.0f);
 }
 
 class PtxSubSampleTest : public test::ConverterTest {
@@ -192,7 +208,7 @@ TEST_F(PtxSubSampleTest, WorkFileDropsTheIntensityAndTheMissingPoints) {
                "\n"));
   float last = 0;
   const PtxPrePass pre = CopyPtxPoints(inputPath(), inputPath() + ".temp", {window, ui, last});
-  EXPECT_EQ(pre.status, CopyStatus::Done);
+  EXPECT_EQ(pre.status, io::CopyStatus::Done);
   EXPECT_EQ(pre.headerLines, 10);
   EXPECT_FALSE(pre.stoppedAt);
   EXPECT_EQ(test::readFileBytes(data("scan.ptx.temp")),

@@ -232,7 +232,7 @@ TEST_F(SplitTest, ConverterEntryResetsAppDirFromTheProgramFolder) {
   s.AppDir = "stale\\";
   EXPECT_EQ(SplitLoaderScripts(s, p).pieces, 2);
   EXPECT_EQ(s.AppDir, dir_.string() + "\\");
-  EXPECT_EQ(AppDirOf("C:\\app\\"), "C:\\app\\");
+  EXPECT_EQ(io::withBackslash("C:\\app\\"), "C:\\app\\");
 }
 
 TEST_F(SplitTest, MissingScriptIsReported) {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "import/converters/txt_full_interval.h"
+#include "import/converter_table.h"
 #include "tests/support/interval_fixture.h"
 
 namespace harlowe {

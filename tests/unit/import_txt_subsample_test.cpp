@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "import/converters/txt_subsample.h"
+#include "import/converter_table.h"
 #include "tests/support/converter_fixture.h"
 
 namespace harlowe {

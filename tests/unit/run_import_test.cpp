@@ -12,12 +12,7 @@
 
 #include "common/text_util.h"
 #include "import/choose_input.h"
-#include "import/converters/converter_set.h"
-#include "import/converters/ply_vertices.h"
-#include "import/converters/ptx_subsample.h"
-#include "import/converters/txt_full_interval.h"
-#include "import/converters/txt_quick_interval.h"
-#include "import/converters/txt_subsample.h"
+#include "import/converter_table.h"
 #include "import/split_scripts.h"
 #include "tests/support/cp932_codepage.h"
 #include "tests/support/fake_platform.h"
@@ -448,7 +443,7 @@ TEST(ChooseConverter, EveryChoiceHasItsConverter) {
       {ConverterId::TxtFullInterval, ConvertTxtFullInterval},
   };
   for (const auto& [id, convert] : choices)
-    EXPECT_EQ(FindConverter(id), convert) << static_cast<int>(id);
+    EXPECT_EQ(ConverterOf(id).convert, convert) << static_cast<int>(id);
 }
 
 TEST_F(RunImportTest, DelayValueRules) {

@@ -1,7 +1,7 @@
 #include "import/converters/converter_steps.h"
 
-#include "import/point_helpers.h"
-#include "import/progress.h"
+#include "common/progress.h"
+#include "formats/text/coordinates.h"
 
 namespace harlowe {
 
@@ -34,8 +34,7 @@ std::optional<LineProblem> ScaleAndPack(const ParsedPoint& parsed, std::string_v
       if (const auto problem = CoordinateProblem(text, drawUnit)) return problem;
     return LineProblem::NotANumber;
   }
-  if (!PackTrueColorFields(parsed.r, parsed.g, parsed.b, scratch.colour))
-    return LineProblem::BadColour;
+  if (!PackTrueColor(parsed.r, parsed.g, parsed.b, scratch.colour)) return LineProblem::BadColour;
   point.colour = scratch.colour;
   return std::nullopt;
 }

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "common/line_reader.h"
+#include "formats/text/point_line.h"
 #include "import/conversion_result.h"
 #include "import/point_script.h"
 #include "import/services.h"
-#include "import/text_input.h"
 
 namespace harlowe {
 

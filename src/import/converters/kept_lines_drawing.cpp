@@ -2,9 +2,10 @@
 
 #include "common/file_io.h"
 #include "common/line_reader.h"
+#include "common/progress.h"
+#include "formats/text/point_line.h"
 #include "import/converters/converter_steps.h"
 #include "import/point_script.h"
-#include "import/progress.h"
 
 namespace harlowe {
 
@@ -60,14 +61,15 @@ class KeptLinesSource : public PointSource {
 }  // namespace
 
 KeptLinesDrawing DrawKeptLines(RunSettings& s, Platform& p, const std::string& keptPath,
-                               bool skipFirstLine, const char* stageAfterHead) {
+                               const PointScriptLayout& layout, bool skipFirstLine,
+                               const char* stageAfterHead) {
   KeptLinesDrawing d;
   auto fail = [&d](NothingReason reason, std::string file) {
     d.failed = reason;
     d.failedFile = std::move(file);
     return d;
   };
-  PointScriptWriter writer(p.codePage, kTextLayout);
+  PointScriptWriter writer(p.codePage, layout);
   if (!writer.open(s.AppDir)) return fail(NothingReason::CannotWrite, writer.path());
   writer.writeHead(s.TargetLayer);
   if (stageAfterHead) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "import/conversion_result.h"
+#include "import/point_script.h"
 #include "import/run_settings.h"
 #include "import/services.h"
 
@@ -22,12 +23,13 @@ struct KeptLinesDrawing {
   std::optional<BadLine> stoppedAt;
 };
 
-// Writes ENT_GO.lsp into s.AppDir: the head, a body with one POINT per line of keptPath (after
-// its first line when skipFirstLine is set), the finish, the full bar, ENDD and the tail (whose
-// path line shows s.InputPath). The progress of the body: characters consumed, each line with its
-// CR LF, over the file's length; threshold 0.05, pump turn before the drawing. A stage text given
-// as stageAfterHead is shown once the head is written.
+// Writes ENT_GO.lsp in the converter's layout into s.AppDir: the head, a body with one POINT per
+// line of keptPath (after its first line when skipFirstLine is set), the finish, the full bar,
+// ENDD and the tail (whose path line shows s.InputPath). The progress of the body: characters
+// consumed, each line with its CR LF, over the file's length; threshold 0.05, pump turn before the
+// drawing. A stage text given as stageAfterHead is shown once the head is written.
 KeptLinesDrawing DrawKeptLines(RunSettings& s, Platform& p, const std::string& keptPath,
-                               bool skipFirstLine, const char* stageAfterHead = nullptr);
+                               const PointScriptLayout& layout, bool skipFirstLine,
+                               const char* stageAfterHead = nullptr);
 
 }  // namespace harlowe

@@ -1,5 +1,3 @@
-#include "import/converters/ptx_subsample.h"
-
 #include <cmath>
 #include <optional>
 #include <string>
@@ -7,24 +5,17 @@
 #include "common/file_io.h"
 #include "common/line_reader.h"
 #include "common/number_text.h"
+#include "common/text_util.h"
+#include "formats/ptx/ptx_lines.h"
 #include "import/conversion_log.h"
+#include "import/converter_table.h"
 #include "import/converters/converter_steps.h"
-#include "import/point_helpers.h"
 #include "import/point_script.h"
-#include "import/ptx_input.h"
 #include "import/split_scripts.h"
 
 namespace harlowe {
 
 namespace {
-
-// A number text as a finite 32-bit float.
-bool single(std::string_view text, float& out) {
-  const auto value = text::parseNumber(text);
-  if (!value) return false;
-  out = static_cast<float>(*value);
-  return std::isfinite(out);
-}
 
 // The float whose 7-digit text is written for a coordinate: the metre value, or in millimetres
 // the metre text read back and multiplied by 1000 in single precision. False when a value is no
@@ -34,7 +25,7 @@ bool shownValue(float metres, bool millimetres, char* buf, float& out) {
   out = metres;
   if (!millimetres) return true;
   float shown;
-  if (!single(std::string_view(buf, text::floatTextTo(metres, buf)), shown)) return false;
+  if (!CoordinateFloat(std::string_view(buf, text::floatTextTo(metres, buf)), shown)) return false;
   out = shown * 1000.0f;
   return std::isfinite(out);
 }
@@ -66,11 +57,11 @@ class PtxSource : public PointSource {
       if (r == io::ReadResult::Failed) return stop({}, LineProblem::Unreadable);
     }
     std::size_t at[5];
-    if (BlankPositions(line, 5, at) < 5) return stop(line, LineProblem::TooFewFields);
+    if (text::BlankPositions(line, 5, at) < 5) return stop(line, LineProblem::TooFewFields);
     float x, y, z;
-    if (!single(line.substr(0, at[0]), x) ||
-        !single(line.substr(at[0] + 1, at[1] - at[0] - 1), y) ||
-        !single(line.substr(at[1] + 1, at[2] - at[1] - 1), z)) {
+    if (!CoordinateFloat(line.substr(0, at[0]), x) ||
+        !CoordinateFloat(line.substr(at[0] + 1, at[1] - at[0] - 1), y) ||
+        !CoordinateFloat(line.substr(at[1] + 1, at[2] - at[1] - 1), z)) {
       return stop(line, LineProblem::NotANumber);
     }
     const PtxPoint moved = TransformPtxPoint(rotation_, x, y, z);
@@ -89,9 +80,9 @@ class PtxSource : public PointSource {
         return stop(line, LineProblem::NotANumber);
       }
     }
-    if (!PackTrueColorFields(line.substr(at[2] + 1, at[3] - at[2] - 1),
-                             line.substr(at[3] + 1, at[4] - at[3] - 1), line.substr(at[4] + 1),
-                             colour_)) {
+    if (!PackTrueColor(line.substr(at[2] + 1, at[3] - at[2] - 1),
+                       line.substr(at[3] + 1, at[4] - at[3] - 1), line.substr(at[4] + 1),
+                       colour_)) {
       return stop(line, LineProblem::BadColour);
     }
     point.colour = colour_;
@@ -125,7 +116,8 @@ class PtxSource : public PointSource {
 }  // namespace
 
 ConversionResult ConvertPtxSubSample(RunSettings& s, Platform& p) {
-  WriteLogHead(LogVariant::PtxSubSample, s, p.system, p.codePage);
+  const ConverterRow& row = ConverterOf(ConverterId::PtxSubSample);
+  WriteLogHead(row.log, s, p.system, p.codePage);
   // With n below 1 no line would ever be read: nothing to draw.
   if (s.SubSampleStep < 1) return ConversionResult::nothing(NothingReason::StepBelowOne);
 
@@ -139,8 +131,8 @@ ConversionResult ConvertPtxSubSample(RunSettings& s, Platform& p) {
   ShowStage(p, "PTX ファイルデータを前処理しています。");
   float lastDrawn = 0;
   const PtxPrePass pre = CopyPtxPoints(input, work, {p.progress, p.ui, lastDrawn});
-  if (pre.status == CopyStatus::InputFailed) return abandon(NothingReason::CannotRead, input);
-  if (pre.status == CopyStatus::OutputFailed) return abandon(NothingReason::CannotWrite, work);
+  if (pre.status == io::CopyStatus::InputFailed) return abandon(NothingReason::CannotRead, input);
+  if (pre.status == io::CopyStatus::OutputFailed) return abandon(NothingReason::CannotWrite, work);
   if (pre.headerLine) {
     ConversionResult refused = abandon(NothingReason::PtxHeaderLine, {});
     refused.badLine = pre.headerLine;
@@ -154,7 +146,7 @@ ConversionResult ConvertPtxSubSample(RunSettings& s, Platform& p) {
   p.progress.unload();
 
   ShowStage(p, "ファイルデータを処理しています。");
-  PointScriptWriter writer(p.codePage, kPtxLayout);
+  PointScriptWriter writer(p.codePage, row.layout);
   if (!writer.open(s.AppDir)) return abandon(NothingReason::CannotWrite, writer.path());
   writer.writeHead(s.TargetLayer);
   const std::int64_t length = io::fileLength(work);

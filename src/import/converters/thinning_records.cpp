@@ -5,8 +5,9 @@
 #include <cstring>
 
 #include "common/line_reader.h"
-#include "import/point_helpers.h"
-#include "import/progress.h"
+#include "common/progress.h"
+#include "formats/text/point_line.h"
+#include "import/point_script.h"
 
 namespace harlowe {
 
@@ -24,7 +25,7 @@ std::optional<LineProblem> CheckPointLine(std::string_view line, std::string_vie
   if (!ParsePointStrict(line, 6, parsed)) return LineProblem::TooFewFields;
   LineProblem problem;
   if (!ReadPointNm(line, drawUnit, point, problem)) return problem;
-  if (!PackTrueColorFields(parsed.r, parsed.g, parsed.b, scratch)) return LineProblem::BadColour;
+  if (!PackTrueColor(parsed.r, parsed.g, parsed.b, scratch)) return LineProblem::BadColour;
   return std::nullopt;
 }
 
@@ -33,9 +34,9 @@ RecordPass WriteThinningRecords(const std::string& copyPath, const std::string& 
   RecordPass pass;
   const std::int64_t total = io::fileLength(copyPath);
   io::LineReader reader(1 << 20, io::kPointLineLimit);
-  if (total < 0 || !reader.open(copyPath)) return {CopyStatus::InputFailed, 0, {}};
+  if (total < 0 || !reader.open(copyPath)) return {io::CopyStatus::InputFailed, 0, {}};
   io::OutputFile out;
-  if (!out.open(recordsPath)) return {CopyStatus::OutputFailed, 0, {}};
+  if (!out.open(recordsPath)) return {io::CopyStatus::OutputFailed, 0, {}};
 
   double lastDrawn = 0;
   std::int64_t bytes = 0;
@@ -75,7 +76,7 @@ RecordPass WriteThinningRecords(const std::string& copyPath, const std::string& 
     }
   }
   reader.close();
-  if (!out.close()) pass.status = CopyStatus::OutputFailed;
+  if (!out.close()) pass.status = io::CopyStatus::OutputFailed;
   return pass;
 }
 

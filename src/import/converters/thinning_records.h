@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "common/file_io.h"
+#include "formats/text/coordinates.h"
 #include "import/conversion_result.h"
 #include "import/services.h"
-#include "import/text_input.h"
 
 namespace harlowe {
 
@@ -24,7 +24,7 @@ std::optional<LineProblem> CheckPointLine(std::string_view line, std::string_vie
                                           PointNm& point, std::string& scratch);
 
 struct RecordPass {
-  CopyStatus status = CopyStatus::Done;
+  io::CopyStatus status = io::CopyStatus::Done;
   std::int64_t records = 0;
   std::optional<BadLine> stoppedAt;
 };

@@ -1,19 +1,18 @@
-#include "import/converters/txt_full_interval.h"
-
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/file_io.h"
 #include "common/number_text.h"
+#include "common/progress.h"
+#include "formats/text/normalised_copy.h"
 #include "import/conversion_log.h"
+#include "import/converter_table.h"
 #include "import/converters/converter_steps.h"
-#include "import/converters/interval_thinning.h"
 #include "import/converters/kept_lines_drawing.h"
 #include "import/converters/thinning_records.h"
-#include "import/progress.h"
+#include "import/converters/window_thinning.h"
 #include "import/split_scripts.h"
-#include "import/text_input.h"
 
 namespace harlowe {
 
@@ -104,7 +103,8 @@ ConversionResult ConvertTxtFullInterval(RunSettings& s, Platform& p) {
   const std::string kept = copy + ".final";
   for (const std::string& stale : {kept, copy})
     if (io::fileExists(stale)) io::removeFile(stale);
-  const std::string logPath = WriteLogHead(LogVariant::TxtFullInterval, s, p.system, p.codePage);
+  const ConverterRow& row = ConverterOf(ConverterId::TxtFullInterval);
+  const std::string logPath = WriteLogHead(row.log, s, p.system, p.codePage);
   auto abandon = [&](NothingReason reason, const std::string& file) {
     for (const std::string& work : {kept, copy, recordsTmp}) io::removeFile(work);
     return NothingSent(p, reason, file);
@@ -113,18 +113,18 @@ ConversionResult ConvertTxtFullInterval(RunSettings& s, Platform& p) {
   // Pass 1: the normalised copy, as the other text converters make it.
   ShowStage(p, "ファイルデータを処理しています。－１");
   double lastDrawn = 0;
-  const CopyStatus copied =
+  const io::CopyStatus copied =
       NormaliseTextInput(input, copy, {p.progress, p.ui, lastDrawn, PumpTurn::AfterRepaint},
                          /*capChunkFraction=*/true);
-  if (copied == CopyStatus::InputFailed) return abandon(NothingReason::CannotRead, input);
-  if (copied == CopyStatus::OutputFailed) return abandon(NothingReason::CannotWrite, copy);
+  if (copied == io::CopyStatus::InputFailed) return abandon(NothingReason::CannotRead, input);
+  if (copied == io::CopyStatus::OutputFailed) return abandon(NothingReason::CannotWrite, copy);
   p.progress.unload();
 
   // Pass 2: one record per point line; the first line that is no point ends the input.
   ShowStage(p, "ファイルデータを処理しています。－２");
   const RecordPass pass2 = WriteThinningRecords(copy, recordsTmp, s.DrawUnit, p);
-  if (pass2.status == CopyStatus::InputFailed) return abandon(NothingReason::CannotRead, copy);
-  if (pass2.status == CopyStatus::OutputFailed)
+  if (pass2.status == io::CopyStatus::InputFailed) return abandon(NothingReason::CannotRead, copy);
+  if (pass2.status == io::CopyStatus::OutputFailed)
     return abandon(NothingReason::CannotWrite, recordsTmp);
   io::removeFile(copy);
   if (!io::renameFile(recordsTmp, records)) return abandon(NothingReason::CannotWrite, records);
@@ -148,7 +148,7 @@ ConversionResult ConvertTxtFullInterval(RunSettings& s, Platform& p) {
   p.progress.unload();
   ShowStage(p, "ファイルデータを処理しています。");
   s.InputPath = kept;
-  const KeptLinesDrawing drawing = DrawKeptLines(s, p, kept, /*skipFirstLine=*/false);
+  const KeptLinesDrawing drawing = DrawKeptLines(s, p, kept, row.layout, /*skipFirstLine=*/false);
   if (drawing.failed) return abandon(*drawing.failed, drawing.failedFile);
 
   // A kept point that cannot be drawn comes before any line at which pass 2 stopped.
@@ -168,7 +168,7 @@ ConversionResult ConvertTxtFullInterval(RunSettings& s, Platform& p) {
   // that cannot be drawn ends them); a run that sends nothing gets the reason instead.
   if (result.sendsToCad()) {
     std::vector<LogLine> end{LogKeptCountLine(drawing.points)};
-    for (LogLine& l : LogEndLines(LogVariant::TxtFullInterval, {})) end.push_back(std::move(l));
+    for (LogLine& l : LogEndLines(row.log, {})) end.push_back(std::move(l));
     AppendLogLines(logPath, end, p.system, p.codePage);
   }
   return result;

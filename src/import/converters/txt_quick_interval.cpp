@@ -1,5 +1,3 @@
-#include "import/converters/txt_quick_interval.h"
-
 #include <array>
 #include <cstring>
 #include <optional>
@@ -9,13 +7,16 @@
 #include "common/file_io.h"
 #include "common/line_reader.h"
 #include "common/number_text.h"
+#include "common/progress.h"
+#include "formats/text/coordinates.h"
+#include "formats/text/normalised_copy.h"
+#include "formats/text/point_line.h"
 #include "import/conversion_log.h"
+#include "import/converter_table.h"
 #include "import/converters/converter_steps.h"
-#include "import/converters/interval_thinning.h"
 #include "import/converters/kept_lines_drawing.h"
-#include "import/progress.h"
+#include "import/converters/shell_band.h"
 #include "import/split_scripts.h"
-#include "import/text_input.h"
 
 namespace harlowe {
 
@@ -94,7 +95,7 @@ class KeptLineBlock {
 };
 
 struct ThinningOutcome {
-  CopyStatus status = CopyStatus::Done;
+  io::CopyStatus status = io::CopyStatus::Done;
   std::int64_t lines = 0;  // lines of the copy taken, the reference line included
   std::optional<BadLine> stoppedAt;
 };
@@ -106,9 +107,9 @@ ThinningOutcome thinIntoShells(const std::string& copy, const std::string& thinn
   ThinningOutcome t;
   const std::int64_t length = io::fileLength(copy);
   io::LineReader reader(1 << 20, io::kPointLineLimit);
-  if (length < 0 || !reader.open(copy)) return {CopyStatus::InputFailed, 0, {}};
+  if (length < 0 || !reader.open(copy)) return {io::CopyStatus::InputFailed, 0, {}};
   io::OutputFile out;
-  if (!out.open(thinned)) return {CopyStatus::OutputFailed, 0, {}};
+  if (!out.open(thinned)) return {io::CopyStatus::OutputFailed, 0, {}};
 
   ShellThinning thinning(intervalMm, drawUnit);
   KeptLineBlock kept(out);
@@ -149,7 +150,7 @@ ThinningOutcome thinIntoShells(const std::string& copy, const std::string& thinn
   }
   kept.flush();
   reader.close();
-  if (!out.close()) t.status = CopyStatus::OutputFailed;
+  if (!out.close()) t.status = io::CopyStatus::OutputFailed;
   return t;
 }
 
@@ -187,7 +188,8 @@ ConversionResult ConvertTxtQuickInterval(RunSettings& s, Platform& p) {
   const std::string unit = s.DrawUnit;  // the script's end overwrites it
   for (const std::string& stale : {copy + ".final", copy})
     if (io::fileExists(stale)) io::removeFile(stale);
-  const std::string logPath = WriteLogHead(LogVariant::TxtQuickInterval, s, p.system, p.codePage);
+  const ConverterRow& row = ConverterOf(ConverterId::TxtQuickInterval);
+  const std::string logPath = WriteLogHead(row.log, s, p.system, p.codePage);
   auto abandon = [&](NothingReason reason, const std::string& file) {
     io::removeFile(thinned);
     io::removeFile(copy);
@@ -196,11 +198,11 @@ ConversionResult ConvertTxtQuickInterval(RunSettings& s, Platform& p) {
 
   // Normalisation. The line copy shows no window: its first redraw loads it hidden.
   double lastDrawn = 0;
-  const CopyStatus copied =
+  const io::CopyStatus copied =
       NormaliseTextInput(input, copy, {p.progress, p.ui, lastDrawn}, /*capChunkFraction=*/false,
                          /*windowForChunkCopyOnly=*/true);
-  if (copied == CopyStatus::InputFailed) return abandon(NothingReason::CannotRead, input);
-  if (copied == CopyStatus::OutputFailed) return abandon(NothingReason::CannotWrite, copy);
+  if (copied == io::CopyStatus::InputFailed) return abandon(NothingReason::CannotRead, input);
+  if (copied == io::CopyStatus::OutputFailed) return abandon(NothingReason::CannotWrite, copy);
 
   // Thinning.
   freshWindow(p);
@@ -209,13 +211,14 @@ ConversionResult ConvertTxtQuickInterval(RunSettings& s, Platform& p) {
   p.progress.setPercentText("% 終了");
   p.progress.repaint();
   const ThinningOutcome thinning = thinIntoShells(copy, thinned, s.ThinningInterval, unit, p);
-  if (thinning.status == CopyStatus::InputFailed) return abandon(NothingReason::CannotRead, copy);
-  if (thinning.status == CopyStatus::OutputFailed)
+  if (thinning.status == io::CopyStatus::InputFailed)
+    return abandon(NothingReason::CannotRead, copy);
+  if (thinning.status == io::CopyStatus::OutputFailed)
     return abandon(NothingReason::CannotWrite, thinned);
 
   // Drawing: a fresh window that keeps its design text; the reference line is not drawn.
   freshWindow(p);
-  const KeptLinesDrawing drawing = DrawKeptLines(s, p, thinned, /*skipFirstLine=*/true);
+  const KeptLinesDrawing drawing = DrawKeptLines(s, p, thinned, row.layout, /*skipFirstLine=*/true);
   if (drawing.failed) return abandon(*drawing.failed, drawing.failedFile);
 
   // A kept line that cannot be drawn comes before any line at which the thinning stopped.
@@ -237,8 +240,7 @@ ConversionResult ConvertTxtQuickInterval(RunSettings& s, Platform& p) {
     result.linesRead = thinning.lines;
   }
   // A run that sends nothing gets the reason at the end of its log instead.
-  if (result.sendsToCad())
-    AppendLogLines(logPath, LogEndLines(LogVariant::TxtQuickInterval, {}), p.system, p.codePage);
+  if (result.sendsToCad()) AppendLogLines(logPath, LogEndLines(row.log, {}), p.system, p.codePage);
   return result;
 }
 

@@ -1,16 +1,15 @@
-#include "import/converters/txt_subsample.h"
-
 #include <string>
 
 #include "common/file_io.h"
 #include "common/line_reader.h"
+#include "common/progress.h"
+#include "formats/text/normalised_copy.h"
+#include "formats/text/point_line.h"
 #include "import/conversion_log.h"
+#include "import/converter_table.h"
 #include "import/converters/converter_steps.h"
-#include "import/point_helpers.h"
 #include "import/point_script.h"
-#include "import/progress.h"
 #include "import/split_scripts.h"
-#include "import/text_input.h"
 
 namespace harlowe {
 
@@ -77,10 +76,11 @@ class SubSampleSource : public PointSource {
 }  // namespace
 
 ConversionResult ConvertTxtSubSample(RunSettings& s, Platform& p) {
-  const std::string logPath = WriteLogHead(LogVariant::TxtSubSample, s, p.system, p.codePage);
+  const ConverterRow& row = ConverterOf(ConverterId::TxtSubSample);
+  const std::string logPath = WriteLogHead(row.log, s, p.system, p.codePage);
   ShowStage(p, "ファイルデータを処理しています。－１");
 
-  PointScriptWriter writer(p.codePage, kTextLayout);
+  PointScriptWriter writer(p.codePage, row.layout);
   if (!writer.open(s.AppDir)) return NothingSent(p, NothingReason::CannotWrite, writer.path());
   writer.writeHead(s.TargetLayer);
 
@@ -93,10 +93,10 @@ ConversionResult ConvertTxtSubSample(RunSettings& s, Platform& p) {
   };
 
   double lastDrawn = 0;
-  const CopyStatus copied =
+  const io::CopyStatus copied =
       NormaliseTextInput(input, copy, {p.progress, p.ui, lastDrawn}, /*capChunkFraction=*/false);
-  if (copied == CopyStatus::InputFailed) return abandon(NothingReason::CannotRead, input);
-  if (copied == CopyStatus::OutputFailed) return abandon(NothingReason::CannotWrite, copy);
+  if (copied == io::CopyStatus::InputFailed) return abandon(NothingReason::CannotRead, input);
+  if (copied == io::CopyStatus::OutputFailed) return abandon(NothingReason::CannotWrite, copy);
 
   p.progress.unload();
   ShowStage(p, "ファイルデータを処理しています。－２");
@@ -126,10 +126,8 @@ ConversionResult ConvertTxtSubSample(RunSettings& s, Platform& p) {
   }
   // A run that sends nothing gets the reason at the end of its log instead.
   if (result.sendsToCad()) {
-    AppendLogLines(
-        logPath,
-        LogEndLines(LogVariant::TxtSubSample, {source.linesRead(), writer.pointsWritten()}),
-        p.system, p.codePage);
+    AppendLogLines(logPath, LogEndLines(row.log, {source.linesRead(), writer.pointsWritten()}),
+                   p.system, p.codePage);
   }
   return result;
 }

@@ -1,5 +1,6 @@
 #include "standin/cad/lisp/session.h"
 
+#include "common/text_util.h"
 #include "standin/cad/lisp/reader.h"
 
 namespace standin::lisp {
@@ -24,10 +25,7 @@ void Session::type(std::string_view utf8) {
       input_.clear();
     } else if (c == '\b') {
       // Remove the last character, with all bytes of a multi-byte one.
-      while (!input_.empty() && (static_cast<unsigned char>(input_.back()) & 0xC0) == 0x80) {
-        input_.pop_back();
-      }
-      if (!input_.empty()) input_.pop_back();
+      input_.resize(harlowe::text::utf8LastStart(input_));
     } else if (c == '\t') {
       input_ += ' ';
     } else if (static_cast<unsigned char>(c) >= 0x20 && c != '\x7f') {

@@ -1,28 +1,11 @@
 // String functions. Strings are UTF-8 here; lengths and positions count characters, as in a
 // CAD whose strings are Unicode.
+#include "common/text_util.h"
 #include "standin/cad/lisp/interpreter.h"
 
 namespace standin::lisp {
 
 namespace {
-
-bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-std::size_t charCount(const std::string& s) {
-  std::size_t n = 0;
-  for (char c : s) n += isContinuation(c) ? 0 : 1;
-  return n;
-}
-
-// Byte offset of the character with the 0-based index (the size when beyond the end).
-std::size_t offsetOf(const std::string& s, std::size_t index) {
-  std::size_t pos = 0;
-  for (std::size_t i = 0; i < index && pos < s.size(); ++i) {
-    ++pos;
-    while (pos < s.size() && isContinuation(s[pos])) ++pos;
-  }
-  return pos;
-}
 
 Value fStrcat(Interpreter&, Args a) {
   std::string out;
@@ -32,7 +15,7 @@ Value fStrcat(Interpreter&, Args a) {
 
 Value fStrlen(Interpreter&, Args a) {
   std::size_t n = 0;
-  for (const Value& v : a) n += charCount(stringArg(v));
+  for (const Value& v : a) n += harlowe::text::utf8Count(stringArg(v));
   return Value::integer(static_cast<std::int32_t>(n));
 }
 
@@ -42,12 +25,13 @@ Value fSubstr(Interpreter&, Args a) {
   const std::string& s = stringArg(a[0]);
   std::int32_t start = intArg(a[1]);
   if (start < 1) badArgument("positive integer", a[1]);
-  std::size_t from = offsetOf(s, static_cast<std::size_t>(start - 1));
+  std::size_t from = harlowe::text::utf8Offset(s, static_cast<std::size_t>(start - 1));
   std::size_t to = s.size();
   if (a.size() == 3) {
     std::int32_t length = intArg(a[2]);
     if (length < 0) badArgument("positive integer", a[2]);
-    to = from + offsetOf(s.substr(from), static_cast<std::size_t>(length));
+    to = from + harlowe::text::utf8Offset(std::string_view(s).substr(from),
+                                          static_cast<std::size_t>(length));
   }
   return Value::string(s.substr(from, to - from));
 }

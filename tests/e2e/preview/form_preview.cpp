@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "import/progress.h"
+#include "common/progress.h"
 #include "import/run_settings.h"
 #include "win32/win_codepage.h"
 #include "win32/win_option_forms.h"

@@ -13,8 +13,8 @@
 
 #include "common/decimal_text.h"
 #include "common/number_text.h"
-#include "import/ptx_input.h"
-#include "import/text_input.h"
+#include "formats/ptx/ptx_lines.h"
+#include "formats/text/coordinates.h"
 #include "tests/fuzz/fuzz_target.h"
 
 namespace {

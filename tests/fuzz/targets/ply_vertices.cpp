@@ -1,7 +1,6 @@
 // The PLY vertex conversion, whole, as users run it (see conversion_run.h for the
 // input layout and the checks).
-#include "import/converters/ply_vertices.h"
-
+#include "import/converter_table.h"
 #include "tests/fuzz/conversion_run.h"
 #include "tests/fuzz/fuzz_target.h"
 

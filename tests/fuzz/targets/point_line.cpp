@@ -1,12 +1,15 @@
 // The point-line parsers, the unit scaling of coordinate texts and the packing of the colour, on
 // every line of the input (cut at LF), with what each promises checked.
+#include "formats/text/point_line.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "common/number_text.h"
-#include "import/point_helpers.h"
-#include "import/text_input.h"
+#include "common/text_util.h"
+#include "formats/text/coordinates.h"
+#include "import/point_script.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/fuzz_target.h"
 
@@ -58,11 +61,19 @@ void checkScaling(std::string_view field) {
              "the scaled text is the value times 1000");
 }
 
-void checkColour(std::string_view colourText, std::string_view r, std::string_view g,
+// The colour fields as one text, "R G B".
+std::string colourText(const ParsedPoint& p) {
+  return std::string(p.r) + " " + std::string(p.g) + " " + std::string(p.b);
+}
+
+// The colour text cut again at its first two blanks (B takes the rest) packs as the fields do.
+void checkColour(std::string_view joined, std::string_view r, std::string_view g,
                  std::string_view b) {
   std::string packed, fields;
-  const bool ok = PackTrueColor(colourText, packed);
-  FUZZ_CHECK(ok == PackTrueColorFields(r, g, b, fields), "both colour entries agree");
+  std::string_view rest = joined, r2, g2;
+  const bool ok = text::cutAtBlank(rest, r2) && text::cutAtBlank(rest, g2) &&
+                  PackTrueColor(r2, g2, rest, packed);
+  FUZZ_CHECK(ok == PackTrueColor(r, g, b, fields), "both colour entries agree");
   if (!ok) return;
   FUZZ_CHECK(packed == fields, "both colour entries agree");
   FUZZ_CHECK(!packed.empty() && coordinateText(packed), "a packed colour is a number text");
@@ -82,12 +93,12 @@ void checkLine(std::string_view line) {
   FUZZ_CHECK(six == (blanks >= 5) && xyz == (blanks >= 3), "a cut fails only without a blank");
   if (six) {
     FUZZ_CHECK(std::string(strict.x) + " " + std::string(strict.y) + " " + std::string(strict.z) +
-                       " " + strict.colourText() ==
+                       " " + colourText(strict) ==
                    line,
                "the strict fields put back together give the line");
     FUZZ_CHECK(strict.x == three.x && strict.y == three.y && strict.z == three.z,
                "three and six fields cut X, Y and Z alike");
-    checkColour(strict.colourText(), strict.r, strict.g, strict.b);
+    checkColour(colourText(strict), strict.r, strict.g, strict.b);
   }
   if (xyz) {
     for (std::string_view f : {three.x, three.y, three.z}) {
@@ -99,7 +110,7 @@ void checkLine(std::string_view line) {
     for (std::string_view f : {lenient.x, lenient.y, lenient.z, lenient.r, lenient.g})
       FUZZ_CHECK(f.find(' ') == std::string_view::npos, "a cut field holds no blank");
     checkScaling(lenient.x);
-    checkColour(lenient.colourText(), lenient.r, lenient.g, lenient.b);
+    checkColour(colourText(lenient), lenient.r, lenient.g, lenient.b);
   }
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "import/text_input.h"
+#include "formats/text/normalised_copy.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/support/fake_platform.h"
@@ -40,7 +40,8 @@ HARLOWE_FUZZ_TARGET(text_copy, 64 * 1024, "txt ply ptx malformed") {
     if (i + 1 < lines.size() || text.ends_with('\r') || text.ends_with('\n')) chunked += "\r\n";
   }
   lastDrawn = 0;
-  FUZZ_CHECK(CopyByChunks(input, copy, progress, true) == CopyStatus::Done, "the chunk copy ends");
+  FUZZ_CHECK(CopyByChunks(input, copy, progress, true) == io::CopyStatus::Done,
+             "the chunk copy ends");
   FUZZ_CHECK(
       fuzz::readBytes(folder / "in.txt.dosasc") == chunked,
       "the chunk copy ends every line with CR LF, makes TABs blanks and keeps every other byte");
@@ -51,13 +52,13 @@ HARLOWE_FUZZ_TARGET(text_copy, 64 * 1024, "txt ply ptx malformed") {
     lined += "\r\n";
   }
   lastDrawn = 0;
-  FUZZ_CHECK(CopyByLines(input, copy, progress) == CopyStatus::Done, "the line copy ends");
+  FUZZ_CHECK(CopyByLines(input, copy, progress) == io::CopyStatus::Done, "the line copy ends");
   FUZZ_CHECK(fuzz::readBytes(folder / "in.txt.dosasc") == lined,
              "the line copy writes every line with blanks for TABs and CR LF");
 
   // The whole normalisation takes the copy the pre-scan chose.
   lastDrawn = 0;
-  FUZZ_CHECK(NormaliseTextInput(input, copy, progress, true) == CopyStatus::Done,
+  FUZZ_CHECK(NormaliseTextInput(input, copy, progress, true) == io::CopyStatus::Done,
              "the normalisation ends");
   FUZZ_CHECK(fuzz::readBytes(folder / "in.txt.dosasc") == (*crlf ? lined : chunked),
              "the normalisation is the copy the pre-scan chose");

@@ -1,7 +1,6 @@
 // The every-n-th conversion of CloudCompare text, whole, as users run it (see conversion_run.h for
 // the input layout and the checks).
-#include "import/converters/txt_subsample.h"
-
+#include "import/converter_table.h"
 #include "tests/fuzz/conversion_run.h"
 #include "tests/fuzz/fuzz_target.h"
 

@@ -10,8 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "import/conversion_result.h"
-
 namespace harlowe {
 
 struct PlyProperty {
@@ -57,9 +55,17 @@ std::int64_t PlyVertexLines(const PlyHeader& h);
 // of an integer type that holds 0 to 255 are refused: the values of a vertex line are taken by
 // position, and 16-bit colours (ushort, short, uint16, int16) run to 65,535.
 struct PlyRefusal {
-  NothingReason reason;
-  std::string detail;  // PlyBinary: the format word; PlyProperties: what the vertices hold
+  enum class Why { Binary, NoVertices, Properties } why;
+  std::string detail;  // Binary: the format word; Properties: what the vertices hold
 };
 std::optional<PlyRefusal> CheckPlyHeader(const PlyHeader& h);
+
+// The header of a PLY file, read from the file itself, so that a file whose header is refused
+// is never copied (a binary PLY may be gigabytes). readFailed when the file could not be read.
+struct PlyHeaderRead {
+  PlyHeader header;
+  bool readFailed = false;
+};
+PlyHeaderRead ReadPlyHeader(const std::string& path);
 
 }  // namespace harlowe

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "import/conversion_result.h"
-#include "import/point_helpers.h"
-#include "import/text_input.h"
+#include "common/file_io.h"
+#include "formats/bad_line.h"
+#include "formats/ptx/ptx_matrix.h"
 #include "platform/ui.h"
 
 namespace harlowe {
@@ -29,11 +29,6 @@ enum class PtxLineKind {
 
 // What a line after the header is, given the positions of its first blanks (at most six).
 PtxLineKind ClassifyPtxLine(std::string_view line, const std::size_t* at, int blanks);
-
-// Row r (1 to 4) of the matrix from its header line (line 6 + r): the first three of its
-// blank-separated numbers, as 32-bit floats. Row 4 also gives the translation's texts. False
-// when the line does not hold three numbers.
-bool ReadPtxMatrixRow(std::string_view line, int r, PtxMatrix& m, PtxTranslation& translation);
 
 struct PtxProgress {
   platform::ProgressWindow& window;
@@ -70,7 +65,7 @@ std::optional<std::int64_t> ReadPtxCount(std::string_view line);
 
 // What the pre-pass found.
 struct PtxPrePass {
-  CopyStatus status = CopyStatus::Done;
+  io::CopyStatus status = io::CopyStatus::Done;
   std::int64_t headerLines = 0;       // below kPtxHeaderLines: the file is too short
   std::optional<BadLine> headerLine;  // a matrix line without three numbers, a line too long
   std::optional<BadLine> stoppedAt;   // the line after the header that ended the points

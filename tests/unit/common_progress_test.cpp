@@ -1,9 +1,8 @@
 // The redraw decisions of the progress window: the strict threshold, where the pump turn goes,
 // the rounded percentage, and the full bar at the end of a stage.
-#include "import/progress.h"
-
 #include <gtest/gtest.h>
 
+#include "common/progress.h"
 #include "tests/support/fake_platform.h"
 
 namespace harlowe {

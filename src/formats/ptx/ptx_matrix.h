@@ -1,6 +1,7 @@
 #pragma once
-// Small computations that every converter shares: the packed true colour of a point, the length
-// of a difference vector, and the transformation of a PTX point by its scan's matrix.
+// Where the points of a PTX scan go: the transformation matrix of its header, whose rotation
+// turns a point in single precision, and the translation, which is added to the text of the
+// turned point exactly in decimal.
 #include <array>
 #include <string>
 #include <string_view>
@@ -9,18 +10,10 @@
 
 namespace harlowe {
 
-// The colour text "R G B" (B takes the rest of the text) as the decimal text of
-// R * 65536 + G * 256 + B, each field read as a number and rounded down ("255 128 0" gives
-// "16744448", "12.7 0 0" gives "786432"). Writes the text into `out` (a buffer the caller
-// reuses) and returns false when the text has fewer than three fields or a field is not a
-// number from 0 to 255.
-bool PackTrueColor(std::string_view colourText, std::string& out);
-// The same with the three fields already cut apart.
-bool PackTrueColorFields(std::string_view r, std::string_view g, std::string_view b,
-                         std::string& out);
-
-// sqrt((dx² + dy²) + dz²) in double precision, rounded to a 32-bit float.
-float PointDistance(float dx, float dy, float dz);
+// A coordinate text as one decimal number (blanks around it allowed) taken to the nearest 32-bit
+// float, as the transformation takes it; false for any other text and for a value beyond the
+// float range.
+bool CoordinateFloat(std::string_view text, float& value);
 
 // The transformation of one scan: (r, c) is the c-th number of the r-th matrix line of the
 // header, r = 1..4, c = 1..3 (index 0 and c = 4 are not used).
@@ -62,5 +55,10 @@ class PtxTranslation {
   std::array<text::ShortDecimal, 3> short_{};  // in metres, of a translation of up to 18 digits
   std::array<bool, 3> isShort_{}, zero_{true, true, true};
 };
+
+// Row r (1 to 4) of the matrix from its header line (line 6 + r): the first three of its
+// blank-separated numbers, as 32-bit floats. Row 4 also gives the translation's texts. False
+// when the line does not hold three numbers.
+bool ReadPtxMatrixRow(std::string_view line, int r, PtxMatrix& m, PtxTranslation& translation);
 
 }  // namespace harlowe

@@ -1,66 +1,18 @@
-#include "import/point_helpers.h"
+#include "formats/ptx/ptx_matrix.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <optional>
 
 #include "common/decimal_text.h"
 #include "common/number_text.h"
-#include "common/text_util.h"
 
 namespace harlowe {
 
-namespace {
-
-// A colour field as the legacy conversion read it: a number with blanks around it, rounded
-// down; then it must be a colour value from 0 to 255. A value outside would pack into a colour
-// the CAD refuses (the point would be lost while counted as drawn) or into a neighbour's bits.
-std::optional<int> colourField(std::string_view t) {
-  if (!t.empty() && t.size() <= 3) {  // plain digits, the normal case, skip the general reader
-    int v = 0;
-    bool digits = true;
-    for (char c : t) {
-      if (c < '0' || c > '9') {
-        digits = false;
-        break;
-      }
-      v = v * 10 + (c - '0');
-    }
-    if (digits) return v <= 255 ? std::optional<int>(v) : std::nullopt;
-  }
-  const auto v = text::parseNumber(t);
-  if (!v) return std::nullopt;
-  const double whole = std::floor(*v);
-  if (!(whole >= 0 && whole <= 255)) return std::nullopt;
-  return static_cast<int>(whole);
-}
-
-}  // namespace
-
-bool PackTrueColorFields(std::string_view r, std::string_view g, std::string_view b,
-                         std::string& out) {
-  const auto rv = colourField(r);
-  if (!rv) return false;
-  const auto gv = colourField(g);
-  if (!gv) return false;
-  const auto bv = colourField(b);
-  if (!bv) return false;
-  char buf[16];
-  const auto res = std::to_chars(buf, buf + sizeof buf, *rv * 65536 + *gv * 256 + *bv);
-  out.assign(buf, res.ptr);
-  return true;
-}
-
-bool PackTrueColor(std::string_view colourText, std::string& out) {
-  std::string_view rest = colourText, r, g;
-  if (!text::cutAtBlank(rest, r) || !text::cutAtBlank(rest, g)) return false;
-  return PackTrueColorFields(r, g, rest, out);
-}
-
-float PointDistance(float dx, float dy, float dz) {
-  const double x = dx, y = dy, z = dz;
-  return static_cast<float>(std::sqrt((x * x + y * y) + z * z));
+bool CoordinateFloat(std::string_view text, float& value) {
+  const auto number = text::parseNumber(text);
+  if (!number) return false;
+  value = static_cast<float>(*number);
+  return std::isfinite(value);
 }
 
 PtxPoint TransformPtxPoint(const PtxMatrix& m, float x, float y, float z) {
@@ -115,6 +67,18 @@ bool PtxTranslation::place(int axis, float coordinate, bool millimetres, std::st
     return true;
   char buf[text::kFloatTextMax];
   return place(axis, std::string_view(buf, text::floatTextTo(coordinate, buf)), millimetres, out);
+}
+
+bool ReadPtxMatrixRow(std::string_view line, int r, PtxMatrix& m, PtxTranslation& translation) {
+  std::string_view rest = line, texts[3];
+  for (int c = 1; c <= 3; ++c) {
+    const auto blank = rest.find(' ');
+    if (blank == std::string_view::npos && c < 3) return false;
+    texts[c - 1] = rest.substr(0, blank);
+    if (!CoordinateFloat(texts[c - 1], m(r, c))) return false;
+    if (blank != std::string_view::npos) rest.remove_prefix(blank + 1);
+  }
+  return r != 4 || translation.read(texts[0], texts[1], texts[2]);
 }
 
 }  // namespace harlowe

@@ -1,4 +1,4 @@
-#include "import/progress.h"
+#include "common/progress.h"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@
 namespace harlowe {
 
 std::string percentText(double fraction) {
-  // Half to even, as the legacy integer conversion rounds (12.5 -> 12, 37.5 -> 38).
+  // Half to even (12.5 -> 12, 37.5 -> 38), as every number the program rounds to a whole one.
   double n = std::nearbyint(fraction * 100.0);
   return text::decimal(static_cast<long long>(n)) + "% 終了";
 }

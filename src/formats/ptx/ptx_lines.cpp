@@ -1,4 +1,4 @@
-#include "import/ptx_input.h"
+#include "formats/ptx/ptx_lines.h"
 
 #include <algorithm>
 #include <limits>
@@ -8,7 +8,8 @@
 #include "common/file_io.h"
 #include "common/line_reader.h"
 #include "common/number_text.h"
-#include "import/progress.h"
+#include "common/progress.h"
+#include "common/text_util.h"
 
 namespace harlowe {
 
@@ -40,22 +41,6 @@ PtxLineKind ClassifyPtxLine(std::string_view line, const std::size_t* at, int bl
   const std::string_view z = line.substr(at[1] + 1, at[2] - at[1] - 1);
   return IsZeroNumber(x) && IsZeroNumber(y) && IsZeroNumber(z) ? PtxLineKind::Missing
                                                                : PtxLineKind::Point;
-}
-
-bool ReadPtxMatrixRow(std::string_view line, int r, PtxMatrix& m, PtxTranslation& translation) {
-  std::string_view rest = line, texts[3];
-  for (int c = 1; c <= 3; ++c) {
-    const auto blank = rest.find(' ');
-    if (blank == std::string_view::npos && c < 3) return false;
-    texts[c - 1] = rest.substr(0, blank);
-    const auto value = text::parseNumber(texts[c - 1]);
-    if (!value) return false;
-    const auto single = text::toFloat32(*value);
-    if (!single) return false;
-    m(r, c) = *single;
-    if (blank != std::string_view::npos) rest.remove_prefix(blank + 1);
-  }
-  return r != 4 || translation.read(texts[0], texts[1], texts[2]);
 }
 
 PtxLineProgress::PtxLineProgress(PtxProgress progress, std::int64_t length)
@@ -94,12 +79,12 @@ PtxPrePass CopyPtxPoints(const std::string& inputPath, const std::string& workPa
   const std::int64_t length = io::fileLength(inputPath);
   io::LineReader reader = ptxReader();
   if (length < 0 || !reader.open(inputPath)) {
-    pre.status = CopyStatus::InputFailed;
+    pre.status = io::CopyStatus::InputFailed;
     return pre;
   }
   io::OutputFile out;
   if (!out.open(workPath)) {
-    pre.status = CopyStatus::OutputFailed;
+    pre.status = io::CopyStatus::OutputFailed;
     return pre;
   }
   std::string_view line;
@@ -136,7 +121,7 @@ PtxPrePass CopyPtxPoints(const std::string& inputPath, const std::string& workPa
       pre.stoppedAt = MakeBadLine(lines, line, LineProblem::TooLong, LineFormat::PtxPoint);
       break;
     }
-    const PtxLineKind kind = ClassifyPtxLine(line, at, BlankPositions(line, kBlanks, at));
+    const PtxLineKind kind = ClassifyPtxLine(line, at, text::BlankPositions(line, kBlanks, at));
     if (kind == PtxLineKind::TooFewBlanks) {
       pre.stoppedAt = MakeBadLine(lines, line, LineProblem::TooFewFields, LineFormat::PtxPoint);
       break;
@@ -161,8 +146,8 @@ PtxPrePass CopyPtxPoints(const std::string& inputPath, const std::string& workPa
     shown.at(lines);
   }
   out.write(std::string_view(block.data(), used));
-  if (r == io::ReadResult::Failed) pre.status = CopyStatus::InputFailed;
-  if (!out.close() && pre.status == CopyStatus::Done) pre.status = CopyStatus::OutputFailed;
+  if (r == io::ReadResult::Failed) pre.status = io::CopyStatus::InputFailed;
+  if (!out.close() && pre.status == io::CopyStatus::Done) pre.status = io::CopyStatus::OutputFailed;
   return pre;
 }
 
@@ -176,7 +161,7 @@ std::optional<BadLine> LocatePtxPointLine(const std::string& inputPath, std::int
   while (reader.next(line) == io::ReadResult::Line) {
     ++number;
     if (number <= kPtxHeaderLines) continue;
-    const PtxLineKind kind = ClassifyPtxLine(line, at, BlankPositions(line, kBlanks, at));
+    const PtxLineKind kind = ClassifyPtxLine(line, at, text::BlankPositions(line, kBlanks, at));
     if (reader.cut() || kind == PtxLineKind::TooFewBlanks) break;
     if (kind == PtxLineKind::Point && ++points == workLine)
       return MakeBadLine(number, line, problem, LineFormat::PtxPoint);

@@ -1,5 +1,5 @@
 // The normalised copy of text input (alone, and through the three text converters), the
-// point-line parsers, the unit scaling and the point helpers.
+// point-line parsers, the unit scaling and the packing of a point's colour.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,11 +17,13 @@
 #include "common/decimal_scan.h"
 #include "common/file_io.h"
 #include "common/number_text.h"
-#include "import/converters/txt_full_interval.h"
-#include "import/converters/txt_quick_interval.h"
-#include "import/converters/txt_subsample.h"
-#include "import/point_helpers.h"
-#include "import/text_input.h"
+#include "common/text_util.h"
+#include "formats/ptx/ptx_matrix.h"
+#include "formats/text/coordinates.h"
+#include "formats/text/normalised_copy.h"
+#include "formats/text/point_line.h"
+#include "import/converter_table.h"
+#include "import/point_script.h"
 #include "tests/support/decimal_texts.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/interval_fixture.h"
@@ -64,6 +66,17 @@ struct CopyRun {
   }
 };
 
+// The colour fields of a parsed line as one text, "R G B".
+std::string colourOf(const ParsedPoint& p) {
+  return std::string(p.r) + " " + std::string(p.g) + " " + std::string(p.b);
+}
+
+// A colour text "R G B" cut at its first two blanks (B takes the rest) and packed.
+bool packText(std::string_view t, std::string& out) {
+  std::string_view r, g;
+  return text::cutAtBlank(t, r) && text::cutAtBlank(t, g) && PackTrueColor(r, g, t, out);
+}
+
 TEST(Prescan, LooksForCrLfInTheFirstTenThousandBytes) {
   TempDir dir;
   const std::string f = dir.file("a.txt");
@@ -102,9 +115,9 @@ TEST(Copies, EveryLineEndBecomesCrLf) {
   for (const Case& c : cases) {
     CopyRun r;
     writeBytes(r.in, c.input);
-    EXPECT_EQ(CopyByLines(r.in, r.out, r.progress()), CopyStatus::Done);
+    EXPECT_EQ(CopyByLines(r.in, r.out, r.progress()), io::CopyStatus::Done);
     EXPECT_EQ(readBytes(r.out), c.byLines) << testing::PrintToString(c.input);
-    EXPECT_EQ(CopyByChunks(r.in, r.out, r.progress(), true), CopyStatus::Done);
+    EXPECT_EQ(CopyByChunks(r.in, r.out, r.progress(), true), io::CopyStatus::Done);
     EXPECT_EQ(readBytes(r.out), c.byChunks) << testing::PrintToString(c.input);
   }
   // A CR as the last byte of a block, then an LF or another byte as the first of the next (the
@@ -114,9 +127,9 @@ TEST(Copies, EveryLineEndBecomesCrLf) {
       CopyRun r;
       const std::string head(block - 1, 'x');
       writeBytes(r.in, head + tail);
-      EXPECT_EQ(CopyByLines(r.in, r.out, r.progress()), CopyStatus::Done);
+      EXPECT_EQ(CopyByLines(r.in, r.out, r.progress()), io::CopyStatus::Done);
       EXPECT_EQ(readBytes(r.out), head + "\r\nb\r\n");
-      EXPECT_EQ(CopyByChunks(r.in, r.out, r.progress(), true), CopyStatus::Done);
+      EXPECT_EQ(CopyByChunks(r.in, r.out, r.progress(), true), io::CopyStatus::Done);
       EXPECT_EQ(readBytes(r.out), head + "\r\nb\r\n");
     }
   }
@@ -195,7 +208,7 @@ TEST_F(TextFormsTest, EveryFormConvertsAsTheCleanOne) {
 TEST(CopyByLines, LinesWithoutATabAreCopiedAsTheyAre) {
   CopyRun r;  // blanks as separators, and an empty line among the points
   writeBytes(r.in, "1 2 3 4 5 6\r\n7\t8\r\n\r\n5 6\r\n");
-  EXPECT_EQ(CopyByLines(r.in, r.out, r.progress()), CopyStatus::Done);
+  EXPECT_EQ(CopyByLines(r.in, r.out, r.progress()), io::CopyStatus::Done);
   EXPECT_EQ(readBytes(r.out), "1 2 3 4 5 6\r\n7 8\r\n\r\n5 6\r\n");
 }
 
@@ -204,7 +217,7 @@ TEST(CopyByLines, ProgressAssumes35BytesPerLineAndStopsAtOne) {
   std::string text;
   for (int i = 0; i < 20; ++i) text += "1\t2\t3\t4\t5\t6\r\n";  // 13 bytes a line, 260 in all
   writeBytes(r.in, text);
-  EXPECT_EQ(CopyByLines(r.in, r.out, r.progress()), CopyStatus::Done);
+  EXPECT_EQ(CopyByLines(r.in, r.out, r.progress()), io::CopyStatus::Done);
   // 35/260 = 0.1346 after line 1; 3 lines 0.4038; 5 lines 0.673; 7 lines 0.942; 8 lines 1.077.
   EXPECT_EQ(r.percents(),
             (std::vector<std::string>{"13% 終了", "27% 終了", "40% 終了", "54% 終了", "67% 終了",
@@ -215,15 +228,16 @@ TEST(CopyByLines, ProgressAssumes35BytesPerLineAndStopsAtOne) {
 TEST(CopyByLines, HonoursTheLineLimit) {
   CopyRun r;
   writeBytes(r.in, "1\t2\r\n3\t4\r\n5\t6\r\n");
-  EXPECT_EQ(CopyByLines(r.in, r.out, r.progress(), 2), CopyStatus::Done);
+  EXPECT_EQ(CopyByLines(r.in, r.out, r.progress(), 2), io::CopyStatus::Done);
   EXPECT_EQ(readBytes(r.out), "1 2\r\n3 4\r\n");
 }
 
 TEST(CopyByLines, ReportsAMissingInputAndAnUnwritableCopy) {
   CopyRun r;
-  EXPECT_EQ(CopyByLines(r.in, r.out, r.progress()), CopyStatus::InputFailed);
+  EXPECT_EQ(CopyByLines(r.in, r.out, r.progress()), io::CopyStatus::InputFailed);
   writeBytes(r.in, "1\t2\r\n");
-  EXPECT_EQ(CopyByLines(r.in, r.dir.file("no\\such\\dir"), r.progress()), CopyStatus::OutputFailed);
+  EXPECT_EQ(CopyByLines(r.in, r.dir.file("no\\such\\dir"), r.progress()),
+            io::CopyStatus::OutputFailed);
 }
 
 TEST(CopyByChunks, LongLinesAndChunkBoundariesArriveWhole) {
@@ -236,7 +250,7 @@ TEST(CopyByChunks, LongLinesAndChunkBoundariesArriveWhole) {
   while (text.size() < 2'000'000) text += "1.25 2.5 -3 255 0 12\n";
   text += "tail";
   writeBytes(r.in, text);
-  EXPECT_EQ(CopyByChunks(r.in, r.out, r.progress(), true), CopyStatus::Done);
+  EXPECT_EQ(CopyByChunks(r.in, r.out, r.progress(), true), io::CopyStatus::Done);
   std::string expected;
   for (char c : text) {
     if (c == '\n') expected += '\r';
@@ -248,12 +262,12 @@ TEST(CopyByChunks, LongLinesAndChunkBoundariesArriveWhole) {
 TEST(CopyByChunks, ProgressCountsChunksWithOrWithoutTheCap) {
   CopyRun r;
   writeBytes(r.in, std::string(25000, 'x'));  // chunks at 0.4, 0.8 and 1.2
-  EXPECT_EQ(CopyByChunks(r.in, r.out, r.progress(), false), CopyStatus::Done);
+  EXPECT_EQ(CopyByChunks(r.in, r.out, r.progress(), false), io::CopyStatus::Done);
   EXPECT_EQ(r.percents(), (std::vector<std::string>{"40% 終了", "80% 終了", "120% 終了"}));
 
   CopyRun c;
   writeBytes(c.in, std::string(25000, 'x'));
-  EXPECT_EQ(CopyByChunks(c.in, c.out, c.progress(), true), CopyStatus::Done);
+  EXPECT_EQ(CopyByChunks(c.in, c.out, c.progress(), true), io::CopyStatus::Done);
   EXPECT_EQ(c.percents(), (std::vector<std::string>{"40% 終了", "80% 終了", "100% 終了"}));
   EXPECT_EQ(readBytes(c.out), std::string(25000, 'x'));
 }
@@ -264,7 +278,7 @@ TEST(ParsePointStrict, CutsAtSingleBlanks) {
   EXPECT_EQ(p.x, "1.5");
   EXPECT_EQ(p.y, "-2");
   EXPECT_EQ(p.z, "3e2");
-  EXPECT_EQ(p.colourText(), "255 128 0");
+  EXPECT_EQ(colourOf(p), "255 128 0");
 
   ASSERT_TRUE(ParsePointStrict("1 2 3 4 5 6 ", 6, p));  // B keeps the trailing blank
   EXPECT_EQ(p.b, "6 ");
@@ -273,7 +287,7 @@ TEST(ParsePointStrict, CutsAtSingleBlanks) {
   ASSERT_TRUE(ParsePointStrict("1  2 3 4 5", 6, p));  // a doubled blank moves the fields on
   EXPECT_EQ(p.y, "");
   EXPECT_EQ(p.z, "2");
-  EXPECT_EQ(p.colourText(), "3 4 5");
+  EXPECT_EQ(colourOf(p), "3 4 5");
 
   EXPECT_FALSE(ParsePointStrict("1 2 3 4 5", 6, p));  // five fields: no blank after G
   EXPECT_FALSE(ParsePointStrict("", 6, p));
@@ -288,12 +302,12 @@ TEST(ParsePointLenient, DropsLimitedRunsOfBlanks) {
   EXPECT_EQ(p.x, "1");
   EXPECT_EQ(p.y, "2");
   EXPECT_EQ(p.z, "3");
-  EXPECT_EQ(p.colourText(), "4 5 6");
+  EXPECT_EQ(colourOf(p), "4 5 6");
 
   ASSERT_TRUE(ParsePointLenient("1     2 3 4 5 6", p));  // five blanks after X: Y is empty
   EXPECT_EQ(p.y, "");
   EXPECT_EQ(p.z, "2");
-  EXPECT_EQ(p.colourText(), "3 4 5 6");
+  EXPECT_EQ(colourOf(p), "3 4 5 6");
 
   ASSERT_TRUE(ParsePointLenient("1 2 3 4 5 6 7  ", p));  // only one trailing blank goes
   EXPECT_EQ(p.b, "6 7 ");
@@ -364,33 +378,13 @@ TEST(PackTrueColor, PacksRoundedDownFieldsFromZeroTo255) {
       {"12.7 0 0", "786432"},    {"1 2 3 ", "66051"},  {"152 150 128", "10000000"},
       {"255.9 0 0", "16711680"}, {"007 0 0", "458752"}};
   for (const auto& [in, expected] : cases) {
-    ASSERT_TRUE(PackTrueColor(in, out)) << in;
+    ASSERT_TRUE(packText(in, out)) << in;
     EXPECT_EQ(out, expected) << in;
   }
   // A value outside 0 to 255 would pack into a colour the CAD refuses, or into another field.
   for (const char* bad : {"1 2", "1 2 3 4", "1  2 3", "a 2 3", "1 2 ", "", "256 0 0", "0 300 0",
                           "-1 0 0", "0 0 -0.5", "1e300 0 0", "0 1e308 0", "0 0 nan", "0 0 1000"})
-    EXPECT_FALSE(PackTrueColor(bad, out)) << bad;
-}
-
-TEST(PointHelpers, DistanceAndPtxTransform) {
-  EXPECT_EQ(PointDistance(3, 4, 0), 5.0f);
-  EXPECT_EQ(PointDistance(0, 0, 0), 0.0f);
-  EXPECT_EQ(PointDistance(1, 1, 1), static_cast<float>(std::sqrt(3.0)));
-
-  PtxMatrix m;
-  m(1, 1) = m(2, 2) = m(3, 3) = 1;
-  m(4, 1) = 10, m(4, 2) = 20, m(4, 3) = 30;
-  const PtxPoint p = TransformPtxPoint(m, 1, 2, 3);
-  EXPECT_EQ(p.x, 11.0f);
-  EXPECT_EQ(p.y, 22.0f);
-  EXPECT_EQ(p.z, 33.0f);
-
-  // Each partial sum is a single: 2^24 + 1 rounds back to 2^24 twice over, where a double
-  // sum would give 2^24 + 2.
-  PtxMatrix s;
-  s(1, 1) = s(2, 1) = s(3, 1) = 1;
-  EXPECT_EQ(TransformPtxPoint(s, 16777216.0f, 1, 1).x, 16777216.0f);
+    EXPECT_FALSE(packText(bad, out)) << bad;
 }
 
 // ---- The fast roads of the drawing loop against plain restatements of the rules, over many
@@ -440,9 +434,9 @@ TEST(PackTrueColor, DigitFieldsGiveTheSameTextAsTheGeneralReading) {
     for (int v = 0; v < limit; ++v) {
       std::string t = std::to_string(v);
       t.insert(0, static_cast<std::size_t>(length) - t.size(), '0');
-      const bool taken = PackTrueColorFields("0", t, "1", plain);
+      const bool taken = PackTrueColor("0", t, "1", plain);
       ASSERT_EQ(taken, v <= 255) << t;
-      ASSERT_EQ(PackTrueColorFields("0", " " + t, "1", general), taken) << t;
+      ASSERT_EQ(PackTrueColor("0", " " + t, "1", general), taken) << t;
       if (taken) {
         ASSERT_EQ(plain, std::to_string(v * 256 + 1)) << t;
         ASSERT_EQ(general, plain) << t;
@@ -473,7 +467,7 @@ TEST(CopyByLines, LinesLongerThanTheWriteBlockArriveWhole) {
   std::string longLine(3'000'000, '7');
   for (std::size_t i = 5; i < longLine.size(); i += 1'000) longLine[i] = '\t';
   writeBytes(r.in, "1\t2\r\n" + longLine + "\r\n3\t4");
-  EXPECT_EQ(CopyByLines(r.in, r.out, r.progress()), CopyStatus::Done);
+  EXPECT_EQ(CopyByLines(r.in, r.out, r.progress()), io::CopyStatus::Done);
   std::string expected = longLine;
   std::replace(expected.begin(), expected.end(), '\t', ' ');
   EXPECT_EQ(readBytes(r.out), "1 2\r\n" + expected + "\r\n3 4\r\n");

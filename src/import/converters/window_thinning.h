@@ -1,78 +1,18 @@
 #pragma once
-// The two equal-interval thinnings of CloudCompare text.
-//
-// Quick: each point is measured against one reference point only (the first of the file) and
-// kept when its distance lies within 5 mm of k times the interval, k counted with the distance
-// and the interval rounded to whole millimetres (ShellBand), so the kept points form thin
-// spherical shells around the reference.
-//
-// Full: greedy in file order. A point that is still kept becomes a pivot and drops every later
-// point, at most 1,200 points on, that lies closer to it than the interval; a dropped point never
-// drops anything itself.
-//
-// Both decide every distance exactly, from the coordinates in whole nanometres (PointNm of
-// import/text_input.h) and the exact value of the interval, a 32-bit float in millimetres: a scan
-// keeps the same points wherever it lies and whatever stray point it holds. Only a far point
-// (beyond 4.6 million km) is measured in double precision.
+// The full equal-interval thinning of CloudCompare text, greedy in file order: a point that is
+// still kept becomes a pivot and drops every later point, at most 1,200 points on, that lies
+// closer to it than the interval; a dropped point never drops anything itself. Every distance is
+// decided exactly, from the coordinates in whole nanometres (PointNm) and the exact value of the
+// interval, a 32-bit float in millimetres: a scan keeps the same points wherever it lies and
+// whatever stray point it holds. Only a far point (beyond 4.6 million km) is measured in double
+// precision.
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "import/text_input.h"
+#include "formats/text/coordinates.h"
 
 namespace harlowe {
-
-// A squared distance in nm², exact: three squared differences below 2^63 each add up below 2^128.
-using SquaredNm = unsigned __int128;
-
-// The squared distance of two points that are not far.
-inline SquaredNm SquaredDistanceNm(const std::array<std::int64_t, 3>& a,
-                                   const std::array<std::int64_t, 3>& b) {
-  SquaredNm sum = 0;
-  for (std::size_t i = 0; i < 3; ++i) {
-    const std::int64_t d = a[i] - b[i];  // both below 2^62 in magnitude
-    const auto m = static_cast<std::uint64_t>(d < 0 ? -d : d);
-    sum += static_cast<SquaredNm>(m) * m;
-  }
-  return sum;
-}
-
-// The distance of two points in metres, in double precision (for far points).
-double DistanceMetres(const PointNm& a, const PointNm& b);
-
-// ---- quick
-
-// The keep rule of the quick thinning for an interval I in millimetres: with k the quotient of
-// the distance and I, each first rounded to the nearest whole number (halves to the even one)
-// and the quotient truncated toward zero, a distance d is kept when k × I − 5 < d < k × I + 5.
-// An interval that rounds to 0 keeps every point, and so does a whole-number interval of 1 to
-// 5 mm, whose k leaves every distance within 5 mm of k × I. Any other interval counts k with its
-// rounded value but centres the band on k × I, so the band drifts off the distances as they grow:
-// beyond some distance nothing is kept (about 25 mm at 2.5 mm, 65 mm at 4.6 mm, 37 cm at 10.4 mm).
-class ShellBand {
- public:
-  explicit ShellBand(float intervalMm);
-  // The rule for the exact distance whose square in nm² is given: the rounding and both
-  // comparisons are decided exactly.
-  bool keepsSquared(SquaredNm squaredNm) const;
-  // The rule for a distance in millimetres given as a double, compared in double precision.
-  bool keeps(double distanceMm) const;
-
- private:
-  std::int64_t quotient(std::uint64_t roundedDistance) const;  // k, for a distance that is not
-                                                               // beyond the interval's reach
-  double interval_;
-  std::int64_t rounded_ = 0;
-  double divisor_ = 0, reciprocal_ = 0;  // |rounded_| and its reciprocal
-  bool keepAll_ = false;
-  bool intervalBeyondDistances_ = false;  // |I| beyond every distance that has a whole number
-  // I = mantissa × 2^(centreShift - fractionBits): the centre k × I in nm, times 2^fractionBits,
-  // is k × mantissa × 10^6 × 2^centreShift, a whole number.
-  std::int64_t mantissa_ = 0;
-  int centreShift_ = 0, fractionBits_ = 0;
-};
-
-// ---- full
 
 inline constexpr std::int64_t kThinningWindow = 1200;
 

@@ -1,9 +1,10 @@
-#include "import/ply_header.h"
+#include "formats/ply/ply_header.h"
 
 #include <array>
 #include <cmath>
 #include <limits>
 
+#include "common/line_reader.h"
 #include "common/number_text.h"
 
 namespace harlowe {
@@ -130,11 +131,26 @@ void PlyHeaderScan::declare(std::string_view name, std::int64_t lines) {
 std::int64_t PlyVertexLines(const PlyHeader& h) { return wholeCount(h.vertexCount); }
 
 std::optional<PlyRefusal> CheckPlyHeader(const PlyHeader& h) {
-  if (h.format.starts_with("binary")) return PlyRefusal{NothingReason::PlyBinary, shown(h.format)};
-  if (PlyVertexLines(h) == 0) return PlyRefusal{NothingReason::EmptyInput, {}};
+  if (h.format.starts_with("binary")) return PlyRefusal{PlyRefusal::Why::Binary, shown(h.format)};
+  if (PlyVertexLines(h) == 0) return PlyRefusal{PlyRefusal::Why::NoVertices, {}};
   if (!takesVerticesByPosition(h.vertex))
-    return PlyRefusal{NothingReason::PlyProperties, describe(h.vertex)};
+    return PlyRefusal{PlyRefusal::Why::Properties, describe(h.vertex)};
   return std::nullopt;
+}
+
+PlyHeaderRead ReadPlyHeader(const std::string& path) {
+  PlyHeaderRead h;
+  io::LineReader reader(1 << 16, io::kPointLineLimit, io::LineEnds::Any);
+  PlyHeaderScan scan;
+  std::string_view line;
+  io::ReadResult r = io::ReadResult::Failed;
+  if (reader.open(path)) {
+    while ((r = reader.next(line)) == io::ReadResult::Line && scan.take(line)) {
+    }
+  }
+  h.header = scan.header();
+  h.readFailed = r == io::ReadResult::Failed;
+  return h;
 }
 
 }  // namespace harlowe
