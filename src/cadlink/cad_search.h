@@ -55,7 +55,6 @@ class FrmMain {
     }
     return list_;
   }
-  bool loaded() const { return loaded_; }
   // The list as it stands, without loading the form.
   const ComboBox& peekList() const { return list_; }
 

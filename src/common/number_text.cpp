@@ -42,7 +42,7 @@ class NumberBuffer {
   std::string large_;
 };
 
-// The classic general format with `precision` significant digits: no trailing zeros, E notation
+// The general number format with `precision` significant digits: no trailing zeros, E notation
 // (sign and at least two exponent digits) when the exponent is below -4 or reaches `precision`.
 std::string generalText(double value, int precision) {
   if (value == 0) return "0";
@@ -99,7 +99,7 @@ std::string generalText(double value, int precision) {
 // ---- A fast path. Coordinates arrive by the million; their 7-digit texts are written with
 // integer arithmetic, giving the very text of the general routine above.
 
-// The classic 7 significant digits of a float from its exact value: |value| = m × 2^e is scaled
+// The 7 significant digits of a float from its exact value: |value| = m × 2^e is scaled
 // by 10^p so that its whole part has seven digits, and that whole part is rounded half to even
 // with the exact remainder. Everything stays within 64 bits for 1E-05 <= |value| < 2^63; outside
 // that (and for zero, infinities and NaN) it returns false.
@@ -384,7 +384,5 @@ std::string decimal(std::int64_t value) {
   auto res = std::to_chars(buf, buf + sizeof buf, value);
   return std::string(buf, res.ptr);
 }
-
-std::string doubleText(double value) { return generalText(value, 15); }
 
 }  // namespace harlowe::text

@@ -16,8 +16,9 @@ namespace harlowe::text {
 double leadingNumber(std::string_view text);
 
 // A whole text as one decimal number, blanks (and tabs) around it allowed, nothing else:
-// nullopt for an empty text, letters, or a second number ("1 2"). Used where the legacy
-// conversion raised an error (delay value, colour fields, coordinates to scale).
+// nullopt for an empty text, letters, or a second number ("1 2"). Used where a text that is not
+// one number must be refused rather than read as far as its number goes (the delay value, colour
+// fields, coordinates to scale).
 std::optional<double> parseNumber(std::string_view text);
 
 // Rounding to the nearest integer, a half going to the even neighbour. nullopt when the
@@ -54,10 +55,5 @@ std::string logNumber(std::int64_t value);
 
 // Plain decimal digits of an integer, "-" when negative ("1234").
 std::string decimal(std::int64_t value);
-
-// The classic text of a double: at most 15 significant digits, no trailing zeros, E notation
-// from 1E+15 upward and below 1E-04 (used for colour numbers, which are whole values in
-// practice: 16744448).
-std::string doubleText(double value);
 
 }  // namespace harlowe::text

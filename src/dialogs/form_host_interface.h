@@ -3,7 +3,7 @@
 // controls only through FormHost, so the same behaviour runs in the Win32 host and in the fake
 // host of the unit tests.
 //
-// Host rules that handlers rely on (as in a classic form runtime):
+// Host rules that handlers rely on:
 // - setText on a text box whose text actually changes raises its Change event;
 // - setChecked that changes a check box raises its Click event;
 // - events raised from a handler run at once, nested inside it;
@@ -30,7 +30,6 @@ class FormHost {
   virtual bool visible(std::string_view control) const = 0;
   virtual void setVisible(std::string_view control, bool visible) = 0;  // a frame hides its content
   virtual void listAdd(std::string_view control, std::string_view item) = 0;
-  virtual int listCount(std::string_view control) const = 0;
   virtual int listIndex(std::string_view control) const = 0;  // -1 when nothing is selected
   virtual std::string listItem(std::string_view control, int index) const = 0;
   virtual void setFocus(std::string_view control) = 0;

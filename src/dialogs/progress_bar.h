@@ -10,7 +10,6 @@ class ProgressBar {
     if (fraction > widest_) widest_ = fraction;
   }
   void clear() { widest_ = 0; }
-  double widest() const { return widest_; }
   // Width in pixels of the visible bar in a picture box whose inner width is `width` pixels.
   int pixels(int width) const;
 

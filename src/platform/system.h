@@ -29,7 +29,6 @@ class System {
   // Returns false when the query fails; code 259 means the process is still running.
   virtual bool getExitCodeProcess(Handle process, std::uint32_t& code) = 0;
   virtual bool closeHandle(Handle h) = 0;
-  virtual void sleep(std::uint32_t milliseconds) = 0;
   // Opens the file (created when missing, its content left alone) and keeps it open, shared
   // with no other process, until the process ends, however it ends; the system then removes it.
   virtual FileLock lockFile(const std::string& utf8Path) = 0;

@@ -56,10 +56,6 @@ void Win32Form::listAdd(std::string_view control, std::string_view item) {
   SendMessageW(c.hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w.c_str()));
 }
 
-int Win32Form::listCount(std::string_view control) const {
-  return static_cast<int>(SendMessageW(at(control).hwnd, LB_GETCOUNT, 0, 0));
-}
-
 int Win32Form::listIndex(std::string_view control) const {
   LRESULT i = SendMessageW(at(control).hwnd, LB_GETCURSEL, 0, 0);
   return i == LB_ERR ? -1 : static_cast<int>(i);

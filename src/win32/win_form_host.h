@@ -68,7 +68,6 @@ class Win32Form : public dialogs::FormHost {
   bool visible(std::string_view control) const override;
   void setVisible(std::string_view control, bool visible) override;
   void listAdd(std::string_view control, std::string_view item) override;
-  int listCount(std::string_view control) const override;
   int listIndex(std::string_view control) const override;
   std::string listItem(std::string_view control, int index) const override;
   void setFocus(std::string_view control) override;

@@ -51,7 +51,7 @@ std::string WinSystem::programFolder() {
   std::wstring path(buf.data(), n);
   std::size_t slash = path.find_last_of(L'\\');
   if (slash == std::wstring::npos) return ".";
-  // A drive root keeps its backslash ("C:\"), as the classic program-folder value does.
+  // A drive root keeps its backslash ("C:\"): "C:" alone names the drive's current folder.
   if (slash == 2 && path.size() > 1 && path[1] == L':') return narrow(path.substr(0, 3));
   return narrow(path.substr(0, slash));
 }
@@ -91,8 +91,6 @@ bool WinSystem::getExitCodeProcess(platform::Handle process, std::uint32_t& code
 bool WinSystem::closeHandle(platform::Handle h) {
   return h != 0 && CloseHandle(reinterpret_cast<HANDLE>(h));
 }
-
-void WinSystem::sleep(std::uint32_t milliseconds) { Sleep(milliseconds); }
 
 platform::FileLock WinSystem::lockFile(const std::string& utf8Path) {
   // No sharing: every other open of the file fails until this handle is closed, which the system
@@ -160,8 +158,8 @@ bool WinFileDialog::showOpen(const platform::OpenDialogSettings& settings) {
   ofn.lpstrFile = file.data();
   ofn.nMaxFile = static_cast<DWORD>(file.size());
   ofn.lpstrTitle = title.c_str();
-  // The read-only box shows, ticked. The Explorer style is the look the classic dialog
-  // control always had; no other behaviour flag is set (a typed name is not checked here).
+  // The read-only box shows, ticked. The Explorer style gives the dialog users know from other
+  // programs; no other behaviour flag is set (a typed name is not checked here).
   ofn.Flags = settings.flags | OFN_EXPLORER;
   if (!GetOpenFileNameW(&ofn)) return false;
   fileName_ = narrow(file.data());

@@ -26,7 +26,6 @@ class WinSystem : public platform::System {
                                std::uint32_t pid) override;
   bool getExitCodeProcess(platform::Handle process, std::uint32_t& code) override;
   bool closeHandle(platform::Handle h) override;
-  void sleep(std::uint32_t milliseconds) override;
   platform::FileLock lockFile(const std::string& utf8Path) override;
   std::string nowText() override;
   [[noreturn]] void endProgram(int exitCode) override;

@@ -192,10 +192,6 @@ void FakeFormHost::listAdd(std::string_view control, std::string_view item) {
   at(control, ControlKind::ListBox).items.emplace_back(item);
 }
 
-int FakeFormHost::listCount(std::string_view control) const {
-  return static_cast<int>(at(control).items.size());
-}
-
 int FakeFormHost::listIndex(std::string_view control) const { return at(control).index; }
 
 std::string FakeFormHost::listItem(std::string_view control, int index) const {

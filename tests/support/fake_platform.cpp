@@ -59,8 +59,6 @@ bool FakeSystem::closeHandle(platform::Handle) {
   return true;
 }
 
-void FakeSystem::sleep(std::uint32_t ms) { log_.push_back("sleep:" + std::to_string(ms)); }
-
 platform::FileLock FakeSystem::lockFile(const std::string& utf8Path) {
   log_.push_back("lock:" + utf8Path);
   if (lockAnswer == platform::FileLock::Held) locked.push_back(utf8Path);

@@ -51,7 +51,6 @@ class FakeSystem : public platform::System {
                                std::uint32_t pid) override;
   bool getExitCodeProcess(platform::Handle process, std::uint32_t& code) override;
   bool closeHandle(platform::Handle h) override;
-  void sleep(std::uint32_t ms) override;
   platform::FileLock lockFile(const std::string& utf8Path) override;
   std::string nowText() override { return now; }
   [[noreturn]] void endProgram(int exitCode) override;

@@ -144,7 +144,7 @@ TEST_F(LineReaderTest, AtEndBeforeEachRead) {
     EXPECT_EQ(line, "a");
     EXPECT_TRUE(r.atEnd()) << testing::PrintToString(bytes);
   }
-  // The classic loop: test for the end, then read.
+  // The loop of a reader that tests for the end before each read.
   LineReader r;
   ASSERT_TRUE(r.open(write("1\r\n2\r\n\r\n3")));
   Lines got;

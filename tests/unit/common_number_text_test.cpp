@@ -206,28 +206,12 @@ TEST(Decimal, PlainDigits) {
   EXPECT_EQ(decimal(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808");
 }
 
-TEST(DoubleText, FifteenSignificantDigits) {
-  EXPECT_EQ(doubleText(16744448), "16744448");
-  EXPECT_EQ(doubleText(786432), "786432");
-  EXPECT_EQ(doubleText(0), "0");
-  EXPECT_EQ(doubleText(-65536), "-65536");
-  EXPECT_EQ(doubleText(0.1), "0.1");
-  EXPECT_EQ(doubleText(2.5), "2.5");
-  EXPECT_EQ(doubleText(1.0 / 3.0), "0.333333333333333");
-  EXPECT_EQ(doubleText(999999999999999.0), "999999999999999");
-  EXPECT_EQ(doubleText(1e15), "1E+15");
-  EXPECT_EQ(doubleText(1234567890123456.0), "1.23456789012346E+15");
-  EXPECT_EQ(doubleText(0.0001), "0.0001");
-  EXPECT_EQ(doubleText(0.00001), "1E-05");
-  EXPECT_EQ(doubleText(1e300), "1E+300");
-}
-
 // ---- The fast paths for plain decimals and 7-digit float texts, checked against independent
 // references over many values: C's printf for the float texts, from_chars for the decimals.
 
 namespace {
 
-// The classic 7-digit text built from printf's correctly rounded "%.6e" of the float's value.
+// The 7-digit text built from printf's correctly rounded "%.6e" of the float's value.
 std::string referenceFloatText(float v) {
   if (v == 0) return "0";
   char buf[64];

@@ -7,7 +7,6 @@
 #include "common/decimal_scan.h"
 #include "common/file_io.h"
 #include "common/line_reader.h"
-#include "common/number_text.h"
 #include "common/progress.h"
 #include "common/text_util.h"
 

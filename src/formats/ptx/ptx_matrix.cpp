@@ -1,19 +1,9 @@
 #include "formats/ptx/ptx_matrix.h"
 
-#include <cmath>
-#include <cstdint>
-
 #include "common/decimal_text.h"
 #include "common/number_text.h"
 
 namespace harlowe {
-
-bool CoordinateFloat(std::string_view text, float& value) {
-  const auto number = text::parseNumber(text);
-  if (!number) return false;
-  value = static_cast<float>(*number);
-  return std::isfinite(value);
-}
 
 PtxPoint TransformPtxPoint(const PtxMatrix& m, float x, float y, float z) {
   // One rounding per operation: each step is stored in a float before the next one (the

@@ -3,17 +3,24 @@
 // turns a point in single precision, and the translation, which is added to the text of the
 // turned point exactly in decimal.
 #include <array>
+#include <cmath>
 #include <string>
 #include <string_view>
 
 #include "common/decimal_text.h"
+#include "common/number_text.h"
 
 namespace harlowe {
 
 // A coordinate text as one decimal number (blanks around it allowed) taken to the nearest 32-bit
 // float, as the transformation takes it; false for any other text and for a value beyond the
-// float range.
-bool CoordinateFloat(std::string_view text, float& value);
+// float range. Inline: it runs for every coordinate of a scan.
+inline bool CoordinateFloat(std::string_view text, float& value) {
+  const auto number = text::parseNumber(text);
+  if (!number) return false;
+  value = static_cast<float>(*number);
+  return std::isfinite(value);
+}
 
 // The transformation of one scan: (r, c) is the c-th number of the r-th matrix line of the
 // header, r = 1..4, c = 1..3 (index 0 and c = 4 are not used).

@@ -1,3 +1,4 @@
+// The PLY vertex converter (ConvertPlyVertices).
 #include <optional>
 #include <string>
 

@@ -1,3 +1,4 @@
+// The PTX converter (ConvertPtxSubSample).
 #include <cmath>
 #include <optional>
 #include <string>

@@ -1,3 +1,4 @@
+// The full equal-interval converter of CloudCompare text (ConvertTxtFullInterval).
 #include <optional>
 #include <string>
 #include <vector>

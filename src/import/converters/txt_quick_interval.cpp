@@ -1,3 +1,4 @@
+// The quick equal-interval converter of CloudCompare text (ConvertTxtQuickInterval).
 #include <array>
 #include <cstring>
 #include <optional>

@@ -1,3 +1,4 @@
+// The every-n-th converter of CloudCompare text (ConvertTxtSubSample).
 #include <string>
 
 #include "common/file_io.h"
