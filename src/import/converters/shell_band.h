@@ -1,10 +1,9 @@
 #pragma once
-// The keep rule of the quick equal-interval thinning of CloudCompare text: each point is measured
-// against one reference point only (the first of the file) and kept when its distance lies within
-// 5 mm of k times the interval, k counted with the distance and the interval rounded to whole
-// millimetres, so the kept points form thin spherical shells around the reference. Every distance
-// is decided exactly, from the coordinates in whole nanometres (PointNm) and the exact value of
-// the interval, a 32-bit float in millimetres; only a far point is measured in double precision.
+// The quick equal-interval thinning of CloudCompare text: each point is measured against one
+// reference point only (the first of the file), and the points kept form thin spherical shells
+// around it. Every distance is decided exactly, from the coordinates in whole nanometres (PointNm)
+// and the exact value of the interval, a 32-bit float in millimetres; only a far point is
+// measured in double precision.
 #include <cstdint>
 
 #include "formats/text/coordinates.h"
