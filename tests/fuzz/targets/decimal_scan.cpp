@@ -183,7 +183,7 @@ void checkText(std::string_view t) {
          std::isfinite(static_cast<float>(static_cast<double>(single) * 1000.0)) &&
          (single == 0 || span <= text::kDecimalSpanLimit);
     if (mm) expected = single == 0 ? "0" : moved(*p, 3);
-    if (expected == "-0") expected = "0";
+    if (expected == "-0") expected.erase(0, 1);
     // A float's 7-digit text taken as digits for a sum without being written: its own digits.
     text::ShortDecimal fromFloat;
     std::string sum;
